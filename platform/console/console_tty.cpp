@@ -1,0 +1,38 @@
+// Unix console device: the controlling terminal, /dev/tty, speaking UTF-8.
+#include <unistd.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "console/cp932.h"
+
+namespace platform {
+
+bool ConsoleDevice::open() {
+  close();
+  stream_ = std::fopen("/dev/tty", "w");
+  return stream_ != nullptr;
+}
+
+void ConsoleDevice::write(std::string_view text) {
+  if (!stream_) return;
+  std::string utf8 = cp932_to_utf8(text);
+  std::fwrite(utf8.data(), 1, utf8.size(), stream_);
+}
+
+void ConsoleDevice::close() {
+  if (stream_) std::fclose(stream_);
+  stream_ = nullptr;
+}
+
+void write_stdout(std::string_view text) {
+  static const bool terminal = isatty(STDOUT_FILENO);
+  if (terminal) {
+    std::string utf8 = cp932_to_utf8(text);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing need, skipping those already
+# there. Runs as root on Debian 12; "apt-get update" runs once, and only when something
+# is missing.
+set -euo pipefail
+
+packages=(
+  g++ cmake make pkg-config       # the build
+  libgtest-dev                    # GoogleTest, the unit and end-to-end test framework
+  libfltk1.3-dev                  # FLTK, knitbox's window on Linux
+  clang libclang-rt-14-dev        # clang's libFuzzer, for the fuzz target
+  xvfb openbox xdotool            # a headless X display, a window manager, synthetic input
+  x11-apps imagemagick            # xwd and convert, for screenshots of the window
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,16 @@
+// rostrix START,END: lists the coded days of SCHEDULE.txt in the range and reports.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "tally.h"
+
+int main(int argc, char** argv) {
+  int status = tally::run(argc, argv);
+  // A result that did not reach its file must not pass for one that did.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "rostrix: standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return status;
+}

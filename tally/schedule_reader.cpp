@@ -1,0 +1,150 @@
+#include "schedule_reader.h"
+
+#include <algorithm>
+
+namespace tally {
+namespace {
+
+// The byte at offset i, or 0 past the end of the line.
+unsigned char at(std::string_view line, std::size_t i) {
+  return i < line.size() ? static_cast<unsigned char>(line[i]) : 0;
+}
+
+bool space_or_newline(unsigned char c) { return c == ' ' || c == '\n'; }
+
+bool starts_with(std::string_view line, std::string_view prefix) {
+  return line.substr(0, prefix.size()) == prefix;
+}
+
+// The decimal number of a field of n bytes at offset: leading white space, one sign,
+// then digits up to the first other byte; 0 without digits.
+int field_number(std::string_view line, std::size_t offset, int n) {
+  char field[8] = {};  // n is at most 4
+  if (offset < line.size()) line.substr(offset, n).copy(field, n);
+  const char* p = field;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
+  int sign = 1;
+  if (*p == '+' || *p == '-') sign = (*p++ == '-') ? -1 : 1;
+  int value = 0;
+  while (*p >= '0' && *p <= '9') value = value * 10 + (*p++ - '0');
+  return sign * value;
+}
+
+constexpr const char* kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                     "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+}  // namespace
+
+char* copyfield(char* destination, const char* source, int n) {
+  if (n <= 0) return destination;
+  int i = 0;
+  for (; i < n && source[i] != '\0'; ++i) destination[i] = source[i];
+  for (; i < n; ++i) destination[i] = '\0';
+  destination[n] = '\0';
+  return destination;
+}
+
+bool LineReader::fill() {
+  if (ended_) return false;
+  size_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+  pos_ = 0;
+  if (size_ == 0) ended_ = true;  // end of file or a read error: both end the reading
+  return size_ > 0;
+}
+
+bool LineReader::next(std::string_view& line) {
+  std::size_t length = 0;
+  while (length < kMaxLine) {
+    if (pos_ == size_ && !fill()) break;
+    char c = buffer_[pos_++];
+    if (c == '\x0d') continue;
+    if (c == '\x1a') {
+      ended_ = true;
+      size_ = pos_ = 0;
+      break;
+    }
+    line_[length++] = c;
+    if (c == '\n') break;
+  }
+  line = std::string_view(line_, length);
+  return length > 0;
+}
+
+Classified classify_line(std::string_view line, bool year_seen, bool month_seen) {
+  if (!year_seen) {
+    if (starts_with(line, "YEAR=")) return {LineKind::kFirstYear, field_number(line, 5, 4)};
+    return {LineKind::kIgnored, 0};
+  }
+  if (starts_with(line, "YEAR=")) return {LineKind::kYear, field_number(line, 5, 4)};
+  for (int m = 0; m < 12; ++m) {
+    if (starts_with(line, kMonths[m])) {
+      unsigned char c = at(line, 3);
+      if (c == ' ' || c == '\n' || c == '-') return {LineKind::kMonthHeader, m + 1};
+      return {LineKind::kIgnored, 0};
+    }
+  }
+  if (!month_seen) return {LineKind::kIgnored, 0};
+  if (starts_with(line, "   ")) return {LineKind::kContinuation, 0};
+  if (line.size() < 3 || !space_or_newline(at(line, 2))) return {LineKind::kIgnored, 0};
+  if (starts_with(line, "\x81\x40") || starts_with(line, "  ")) return {LineKind::kIgnored, 0};
+  int day = field_number(line, 0, 2);
+  if (day < 1) return {LineKind::kDayTooLow, day};
+  if (day > 31) return {LineKind::kDayTooHigh, day};
+  return {LineKind::kDayLine, day};
+}
+
+ScheduleEvent ScheduleReader::next() {
+  ScheduleEvent event{};
+  std::string_view line;
+  if (!lines_.next(line)) {
+    event.kind = ScheduleEvent::kEnd;
+    event.line_number = line_number_;
+    return event;
+  }
+  ++line_number_;
+  // Lines are handled as C strings: a zero byte ends what the line holds.
+  line = line.substr(0, std::min(line.size(), line.find('\0')));
+  event.line_number = line_number_;
+  event.line = line;
+  event.kind = ScheduleEvent::kNothing;
+
+  Classified c = classify_line(line, year_seen_, month_seen_);
+  switch (c.kind) {
+    case LineKind::kIgnored:
+      break;
+    case LineKind::kFirstYear:
+      year_seen_ = true;
+      year_ = c.value;
+      event.kind = ScheduleEvent::kFileYear;
+      event.file_year = c.value;
+      break;
+    case LineKind::kYear:
+      year_ = c.value;
+      break;
+    case LineKind::kMonthHeader:
+      month_seen_ = true;
+      month_ = c.value;
+      break;
+    case LineKind::kDayTooLow:
+      event.kind = ScheduleEvent::kDayTooLow;
+      break;
+    case LineKind::kDayTooHigh:
+      event.kind = ScheduleEvent::kDayTooHigh;
+      break;
+    case LineKind::kDayLine:
+      date_seen_ = true;
+      date_ = year_ * 10000 + month_ * 100 + c.value;
+      [[fallthrough]];
+    case LineKind::kContinuation:
+      // A continuation line before any day line has no date to join: it is ignored.
+      if (!date_seen_) break;
+      event.kind = ScheduleEvent::kDay;
+      event.day.date = date_;
+      for (int i = 0; i < 4; ++i) event.day.code[i] = static_cast<char>(at(line, 3 + i));
+      event.day.has_code = space_or_newline(at(line, 7));
+      break;
+  }
+  return event;
+}
+
+}  // namespace tally

@@ -1,0 +1,57 @@
+// The working-day tally: the range from the command line, the checks and counts over
+// the day records in range, the listing and the four-line report.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "schedule_reader.h"
+
+namespace tally {
+
+struct Range {
+  std::int32_t start;
+  std::int32_t end;
+};
+
+// Reads "START,END" as the pattern "%d,%d" would, but only accepts two numbers that
+// both fit in 32 bits; anything else gives no range.
+std::optional<Range> parse_range(const char* argument);
+
+struct Counts {
+  int work = 0, nowk = 0, exwk = 0, leave = 0, closure = 0, office = 0;
+  int elapsed = 0;
+};
+
+// The four report lines (line 2 without its line feed, so lines 2 and 3 share one
+// output line). A working rate not above 3/5, or a total of 0, shows 0.00 where no
+// value was worked out.
+std::string format_report(const Counts& counts);
+
+// The day steps over the records of one run.
+class Tally {
+ public:
+  explicit Tally(Range range) : range_(range) {}
+
+  // False when the run must stop; the stop text has been sent to the console.
+  bool year_check(int file_year);
+  bool take(const DayRecord& day);
+
+  bool any_day_in_range() const { return !first_day_; }
+  const Counts& counts() const { return counts_; }
+
+ private:
+  Range range_;
+  Counts counts_;
+  bool first_day_ = true;
+  int day_status_count_ = 0;
+  std::int32_t previous_ = 0;
+};
+
+// One whole run of rostrix over SCHEDULE.txt in the current folder. Gives the exit
+// status: 0 after the report, 1 after an orderly stop. A date the calendar rejects
+// ends the process with status 3 and does not return.
+int run(int argc, const char* const* argv);
+
+}  // namespace tally

@@ -1,0 +1,118 @@
+#include "subprocess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+[[noreturn]] void exec_child(const Launch& launch, int out_fd, int err_fd) {
+  if (out_fd >= 0) dup2(out_fd, STDOUT_FILENO);
+  dup2(err_fd, STDERR_FILENO);
+  if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(126);
+  std::vector<char*> args;
+  for (const std::string& a : launch.argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
+// Reads every given descriptor to its end; a terminal's master ends with EIO once
+// the last holder of its slave side has closed it.
+void drain(std::vector<std::pair<int, std::string*>> sources) {
+  while (!sources.empty()) {
+    std::vector<pollfd> fds;
+    for (auto& s : sources) fds.push_back({s.first, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), 30000) <= 0) break;
+    for (std::size_t i = fds.size(); i-- > 0;) {
+      if (!fds[i].revents) continue;
+      char chunk[4096];
+      ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
+      if (n > 0) {
+        sources[i].second->append(chunk, n);
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        sources.erase(sources.begin() + i);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Outcome run(const Launch& launch) {
+  Outcome outcome;
+  int out_pipe[2], err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+  pid_t pid;
+  int master = -1;
+  if (launch.with_terminal) {
+    pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      termios raw;
+      tcgetattr(STDIN_FILENO, &raw);
+      cfmakeraw(&raw);
+      tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+      exec_child(launch, launch.stdout_to_terminal ? -1 : out_pipe[1], err_pipe[1]);
+    }
+  } else {
+    pid = fork();
+    if (pid == 0) {
+      setsid();
+      int null_in = open("/dev/null", O_RDONLY);
+      dup2(null_in, STDIN_FILENO);
+      exec_child(launch, out_pipe[1], err_pipe[1]);
+    }
+  }
+  if (pid < 0) throw std::runtime_error("fork");
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  std::vector<std::pair<int, std::string*>> sources = {{out_pipe[0], &outcome.out},
+                                                       {err_pipe[0], &outcome.err}};
+  if (master >= 0) sources.push_back({master, &outcome.terminal});
+  drain(sources);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), bytes.size());
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "knitrost-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  // Tests may leave read-only folders behind; give them back their rights first.
+  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace testing_support

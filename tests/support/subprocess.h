@@ -1,0 +1,50 @@
+// Runs a real program as a user would: with a terminal of its own, or with none.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+struct Outcome {
+  int status = -1;       // exit status, or 128 + signal
+  std::string out;       // standard output (a pipe)
+  std::string err;       // standard error (a pipe)
+  std::string terminal;  // what reached the controlling terminal
+};
+
+struct Launch {
+  explicit Launch(std::vector<std::string> args) : argv(std::move(args)) {}
+
+  std::vector<std::string> argv;
+  std::string cwd;  // empty: the current folder
+  // A pseudo-terminal in raw mode becomes the controlling terminal; otherwise the
+  // program runs in a new session with no terminal at all.
+  bool with_terminal = true;
+  // Standard output goes to the terminal instead of a pipe.
+  bool stdout_to_terminal = false;
+};
+
+Outcome run(const Launch& launch);
+
+// Reads and writes whole files as bytes.
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+// A new empty folder under the system's temporary folder, removed with its contents
+// when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,47 @@
+// Each Japanese text of the programs is the code-page-932 form of its readable text.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+
+#include "texts.h"
+
+namespace {
+
+std::string to_cp932(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  std::string out(utf8.size() * 2, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t in_left = utf8.size();
+  char* dst = out.data();
+  size_t dst_left = out.size();
+  size_t rc = iconv(cd, &in, &in_left, &dst, &dst_left);
+  iconv_close(cd);
+  EXPECT_NE(rc, static_cast<size_t>(-1)) << utf8;
+  out.resize(out.size() - dst_left);
+  return out;
+}
+
+TEST(JapaneseTexts, AreTheCp932BytesOfTheirReadableForm) {
+  namespace t = tally::text;
+  const struct {
+    const char* bytes;
+    const char* readable;
+  } kTexts[] = {
+      {t::kLeave, "休暇"},
+      {t::kClosure, "臨休"},
+      {t::kOffice, "出社"},
+      {t::kYearError, "schedule.txt error 集計開始日=%d ﾌｧｲﾙ年度=%d"},
+      {t::kGap, "日付不連続 %d %d"},
+      {t::kDoubleStatus, "ERROR %d 複数の就業ﾃﾞｰﾀ\n"},
+      {t::kNoDayInRange, "rostrix error 集計範囲はschedule.txtに含まれない\n"},
+      {t::kReportCounts, "勤務日数=%d 不稼働日数=%d 有給休暇=%d 休日勤務=%d 合計=%d\n"},
+      {t::kReportFormula, "稼働率=(%d+%d)/%d="},
+      {t::kReportRate, "%6.2lf%% 基準稼働率(3/5)=%6.2lf%% 残余不稼働日数=%6.2lf\n"},
+      {t::kReportDays, "経過日数=%d 出社(交通費支給)日数=%d 臨時休業=%d\n"},
+  };
+  for (const auto& c : kTexts) EXPECT_EQ(std::string(c.bytes), to_cp932(c.readable)) << c.readable;
+  EXPECT_EQ(std::string(t::kLeave), "\x8b\x78\x89\xc9");
+}
+
+}  // namespace
