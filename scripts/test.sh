@@ -7,3 +7,8 @@ bash scripts/deps.sh
 cmake --preset test
 cmake --build --preset test -j"$(nproc)"
 ctest --preset test -j"$(nproc)"
+
+# The fuzz target, built with clang, runs briefly from its seed corpus.
+cmake --preset fuzz
+cmake --build --preset fuzz -j"$(nproc)"
+ctest --preset fuzz

@@ -5,6 +5,8 @@
 namespace tally {
 namespace {
 
+using namespace std::string_view_literals;
+
 // The byte at offset i, or 0 past the end of the line.
 unsigned char at(std::string_view line, std::size_t i) {
   return i < line.size() ? static_cast<unsigned char>(line[i]) : 0;
@@ -30,8 +32,17 @@ int field_number(std::string_view line, std::size_t offset, int n) {
   return sign * value;
 }
 
-constexpr const char* kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                     "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr char kMonths[12][4] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// The month whose name the line begins with, 1..12, or 0.
+int month_named(std::string_view line) {
+  if (line.size() < 3 || line[0] < 'A' || line[0] > 'Z') return 0;
+  for (int m = 0; m < 12; ++m)
+    if (line[0] == kMonths[m][0] && line[1] == kMonths[m][1] && line[2] == kMonths[m][2])
+      return m + 1;
+  return 0;
+}
 
 }  // namespace
 
@@ -56,15 +67,29 @@ bool LineReader::next(std::string_view& line) {
   std::size_t length = 0;
   while (length < kMaxLine) {
     if (pos_ == size_ && !fill()) break;
-    char c = buffer_[pos_++];
-    if (c == '\x0d') continue;
-    if (c == '\x1a') {
-      ended_ = true;
-      size_ = pos_ = 0;
-      break;
+    // Work on locals: stores into the line would otherwise force the members to be
+    // reloaded for every byte. Dropped CRs mean fewer bytes out than in, never more.
+    const char* in = buffer_ + pos_;
+    const std::size_t n = std::min(size_ - pos_, kMaxLine - length);
+    char* out = line_ + length;
+    for (std::size_t i = 0; i < n; ++i) {
+      const char c = in[i];
+      if (c == '\r') continue;
+      if (c == '\x1a') {
+        ended_ = true;
+        pos_ = size_ = 0;
+        line = std::string_view(line_, out - line_);
+        return out != line_;
+      }
+      *out++ = c;
+      if (c == '\n') {
+        pos_ += i + 1;
+        line = std::string_view(line_, out - line_);
+        return true;
+      }
     }
-    line_[length++] = c;
-    if (c == '\n') break;
+    pos_ += n;
+    length = out - line_;
   }
   line = std::string_view(line_, length);
   return length > 0;
@@ -72,21 +97,19 @@ bool LineReader::next(std::string_view& line) {
 
 Classified classify_line(std::string_view line, bool year_seen, bool month_seen) {
   if (!year_seen) {
-    if (starts_with(line, "YEAR=")) return {LineKind::kFirstYear, field_number(line, 5, 4)};
+    if (starts_with(line, "YEAR="sv)) return {LineKind::kFirstYear, field_number(line, 5, 4)};
     return {LineKind::kIgnored, 0};
   }
-  if (starts_with(line, "YEAR=")) return {LineKind::kYear, field_number(line, 5, 4)};
-  for (int m = 0; m < 12; ++m) {
-    if (starts_with(line, kMonths[m])) {
-      unsigned char c = at(line, 3);
-      if (c == ' ' || c == '\n' || c == '-') return {LineKind::kMonthHeader, m + 1};
-      return {LineKind::kIgnored, 0};
-    }
+  if (starts_with(line, "YEAR="sv)) return {LineKind::kYear, field_number(line, 5, 4)};
+  if (int month = month_named(line)) {
+    unsigned char c = at(line, 3);
+    if (c == ' ' || c == '\n' || c == '-') return {LineKind::kMonthHeader, month};
+    return {LineKind::kIgnored, 0};
   }
   if (!month_seen) return {LineKind::kIgnored, 0};
-  if (starts_with(line, "   ")) return {LineKind::kContinuation, 0};
+  if (starts_with(line, "   "sv)) return {LineKind::kContinuation, 0};
   if (line.size() < 3 || !space_or_newline(at(line, 2))) return {LineKind::kIgnored, 0};
-  if (starts_with(line, "\x81\x40") || starts_with(line, "  ")) return {LineKind::kIgnored, 0};
+  if (starts_with(line, "\x81\x40"sv) || starts_with(line, "  "sv)) return {LineKind::kIgnored, 0};
   int day = field_number(line, 0, 2);
   if (day < 1) return {LineKind::kDayTooLow, day};
   if (day > 31) return {LineKind::kDayTooHigh, day};

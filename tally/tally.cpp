@@ -59,6 +59,34 @@ constexpr CodeInfo kCodes[] = {
     {text::kOffice, &Counts::office, false},
 };
 
+bool same_code(const char* a, const char* b) {
+  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+
+// "%8d %s %s\n" with the date, the weekday name and the code. Written out by hand: it
+// is the one line printed per day, and printf's parsing dominated a long schedule.
+std::string_view listing_line(std::int32_t date, const char* weekday, const char* code) {
+  static char line[64];
+  if (date < 0 || date > 99999999) {
+    int length = std::snprintf(line, sizeof line, "%8d %s %s\n", date, weekday, code);
+    return std::string_view(line, length);
+  }
+  char* p = line + 8;
+  std::uint32_t v = static_cast<std::uint32_t>(date);
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  while (p > line) *--p = ' ';
+  p = line + 8;
+  *p++ = ' ';
+  for (const char* s = weekday; *s;) *p++ = *s++;
+  *p++ = ' ';
+  for (const char* s = code; *s;) *p++ = *s++;
+  *p++ = '\n';
+  return std::string_view(line, p - line);
+}
+
 }  // namespace
 
 std::optional<Range> parse_range(const char* argument) {
@@ -112,7 +140,7 @@ bool Tally::take(const DayRecord& day) {
   }
   bool listed = false;
   for (const CodeInfo& code : kCodes) {
-    if (std::memcmp(day.code, code.bytes, 4) != 0) continue;
+    if (!same_code(day.code, code.bytes)) continue;
     ++(counts_.*code.count);
     if (code.status) ++day_status_count_;
     listed = true;
@@ -124,10 +152,51 @@ bool Tally::take(const DayRecord& day) {
   if (listed) {
     char code[5];
     copyfield(code, day.code, 4);
-    platform::write_stdout(format("%8d %s %s\n", d, weekday_name(weekdayno(d)), code));
+    // Continuation lines list the same date again; its weekday is worked out once.
+    if (weekday_date_ != d || !weekday_) {
+      weekday_ = weekday_name(weekdayno(d));
+      weekday_date_ = d;
+    }
+    platform::write_stdout(listing_line(d, weekday_, code));
   }
   previous_ = d;
   return true;
+}
+
+int tally_file(std::FILE* file, Range range) {
+  Tally tally(range);
+  ScheduleReader reader(file);
+  for (;;) {
+    ScheduleEvent e = reader.next();
+    bool go_on = true;
+    switch (e.kind) {
+      case ScheduleEvent::kEnd:
+        if (!tally.any_day_in_range()) {
+          conmsg(text::kNoDayInRange);
+          return 1;
+        }
+        platform::write_stdout(format_report(tally.counts()));
+        return 0;
+      case ScheduleEvent::kNothing:
+        break;
+      case ScheduleEvent::kFileYear:
+        go_on = tally.year_check(e.file_year);
+        break;
+      case ScheduleEvent::kDay:
+        go_on = tally.take(e.day);
+        break;
+      case ScheduleEvent::kDayTooLow:
+      case ScheduleEvent::kDayTooHigh: {
+        std::string line(e.line);
+        conmsg(e.kind == ScheduleEvent::kDayTooLow ? "date error LINE %d %s\n"
+                                                   : "date errorLINE %d %s\n",
+               e.line_number, line.c_str());
+        go_on = false;
+        break;
+      }
+    }
+    if (!go_on) return 1;
+  }
 }
 
 int run(int argc, const char* const* argv) {
@@ -146,33 +215,9 @@ int run(int argc, const char* const* argv) {
     conmsg("SCHEDULE.txt open error");
     return 1;
   }
-  Tally tally(*range);
-  ScheduleReader reader(file);
-  bool go_on = true;
-  for (;;) {
-    ScheduleEvent e = reader.next();
-    if (e.kind == ScheduleEvent::kEnd) break;
-    if (e.kind == ScheduleEvent::kFileYear) {
-      go_on = tally.year_check(e.file_year);
-    } else if (e.kind == ScheduleEvent::kDay) {
-      go_on = tally.take(e.day);
-    } else if (e.kind == ScheduleEvent::kDayTooLow || e.kind == ScheduleEvent::kDayTooHigh) {
-      std::string line(e.line);
-      conmsg(e.kind == ScheduleEvent::kDayTooLow ? "date error LINE %d %s\n"
-                                                 : "date errorLINE %d %s\n",
-             e.line_number, line.c_str());
-      go_on = false;
-    }
-    if (!go_on) break;
-  }
+  int status = tally_file(file, *range);
   std::fclose(file);
-  if (!go_on) return 1;
-  if (!tally.any_day_in_range()) {
-    conmsg(text::kNoDayInRange);
-    return 1;
-  }
-  platform::write_stdout(format_report(tally.counts()));
-  return 0;
+  return status;
 }
 
 }  // namespace tally

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -47,7 +48,13 @@ class Tally {
   bool first_day_ = true;
   int day_status_count_ = 0;
   std::int32_t previous_ = 0;
+  std::int32_t weekday_date_ = 0;
+  const char* weekday_ = nullptr;
 };
+
+// Reads the schedule from file and tallies range: the listing, then the report or
+// the stop text. Gives 0 after the report, 1 after an orderly stop.
+int tally_file(std::FILE* file, Range range);
 
 // One whole run of rostrix over SCHEDULE.txt in the current folder. Gives the exit
 // status: 0 after the report, 1 after an orderly stop. A date the calendar rejects

@@ -1,26 +1,14 @@
 // Each Japanese text of the programs is the code-page-932 form of its readable text.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 
+#include "support/cp932.h"
 #include "texts.h"
 
 namespace {
 
-std::string to_cp932(const std::string& utf8) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  std::string out(utf8.size() * 2, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t in_left = utf8.size();
-  char* dst = out.data();
-  size_t dst_left = out.size();
-  size_t rc = iconv(cd, &in, &in_left, &dst, &dst_left);
-  iconv_close(cd);
-  EXPECT_NE(rc, static_cast<size_t>(-1)) << utf8;
-  out.resize(out.size() - dst_left);
-  return out;
-}
+using testing_support::cp932;
 
 TEST(JapaneseTexts, AreTheCp932BytesOfTheirReadableForm) {
   namespace t = tally::text;
@@ -40,7 +28,7 @@ TEST(JapaneseTexts, AreTheCp932BytesOfTheirReadableForm) {
       {t::kReportRate, "%6.2lf%% 基準稼働率(3/5)=%6.2lf%% 残余不稼働日数=%6.2lf\n"},
       {t::kReportDays, "経過日数=%d 出社(交通費支給)日数=%d 臨時休業=%d\n"},
   };
-  for (const auto& c : kTexts) EXPECT_EQ(std::string(c.bytes), to_cp932(c.readable)) << c.readable;
+  for (const auto& c : kTexts) EXPECT_EQ(std::string(c.bytes), cp932(c.readable)) << c.readable;
   EXPECT_EQ(std::string(t::kLeave), "\x8b\x78\x89\xc9");
 }
 

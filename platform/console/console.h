@@ -24,7 +24,7 @@ class ConsoleDevice {
   void close();
 
  private:
-  std::FILE* stream_ = nullptr;
+  [[maybe_unused]] std::FILE* stream_ = nullptr;  // unused where a stand-in replaces the device
 };
 
 // Writes result text to standard output: unchanged into a file or a pipe, converted

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Times rostrix over generated schedules side by side with the same tally in awk
+(bench/tally.awk), and shows that rostrix's time grows with the file while its memory
+stays flat. Best of RUNS wall-clock times each; the start-up of an empty program is
+shown too, since it is part of both.
+
+Usage: python3 bench/rostrix_vs_awk.py [RUNS]   (builds the release preset first)"""
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+RUNS = int(sys.argv[1]) if len(sys.argv) > 1 else 30
+
+
+def best_seconds(cmd, cwd):
+    best = float("inf")
+    for _ in range(RUNS):
+        start = time.perf_counter()
+        subprocess.run(cmd, cwd=cwd, stdout=subprocess.DEVNULL, env={"LC_ALL": "C"}, check=False)
+        best = min(best, time.perf_counter() - start)
+    return best
+
+
+def peak_kib(cmd, cwd):
+    # GNU time is a small C program: unlike a child forked from Python, the peak it
+    # reports is the tool's own.
+    out = subprocess.run(["/usr/bin/time", "-f", "%M"] + cmd, cwd=cwd, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, check=False)
+    return int(out.stderr.split()[-1])
+
+
+def main():
+    subprocess.run(["cmake", "--preset", "release"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", "--preset", "release", "--target", "rostrix"], cwd=ROOT,
+                   check=True, stdout=subprocess.DEVNULL)
+    rostrix = str(ROOT / "build/release/tally/rostrix")
+    awk_script = str(ROOT / "bench/tally.awk")
+    with tempfile.TemporaryDirectory() as work:
+        empty = best_seconds(["true"], work)
+        print(f"start-up of an empty program: {empty * 1000:.2f} ms")
+        print(f"{'years':>5} {'lines':>7} {'rostrix ms':>10} {'awk ms':>8} {'ratio':>6} {'peak KiB':>9}")
+        for years in (25, 100, 400):
+            folder = os.path.join(work, str(years))
+            os.mkdir(folder)
+            with open(os.path.join(folder, "SCHEDULE.txt"), "wb") as f:
+                subprocess.run([sys.executable, str(ROOT / "bench/make_schedule.py"), str(years)],
+                               stdout=f, check=True)
+            end = f"{1999 + years}1231"
+            lines = sum(1 for _ in open(os.path.join(folder, "SCHEDULE.txt"), "rb"))
+            r = best_seconds([rostrix, f"20000101,{end}"], folder)
+            a = best_seconds(["awk", "-v", "start=20000101", "-v", f"end={end}", "-f", awk_script,
+                              "SCHEDULE.txt"], folder)
+            kib = peak_kib([rostrix, f"20000101,{end}"], folder)
+            print(f"{years:>5} {lines:>7} {r * 1000:>10.2f} {a * 1000:>8.2f} {a / r:>5.1f}x {kib:>9}")
+
+
+if __name__ == "__main__":
+    main()

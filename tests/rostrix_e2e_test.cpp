@@ -1,0 +1,217 @@
+// rostrix as a user runs it: a SCHEDULE.txt in the current folder, standard output as
+// a pipe, console messages on a pseudo-terminal that is the controlling terminal.
+#include <gtest/gtest.h>
+
+#include "support/cp932.h"
+#include "support/subprocess.h"
+
+namespace {
+
+using testing_support::cp932;
+using testing_support::Launch;
+using testing_support::Outcome;
+using testing_support::TempDir;
+
+struct Run {
+  TempDir dir;
+  Outcome outcome;
+};
+
+// Writes the schedule (readable text, stored as CP932; nullptr for no file) and runs
+// rostrix with the given arguments.
+Outcome rostrix(const char* schedule_utf8, std::vector<std::string> args,
+                bool with_terminal = true) {
+  TempDir dir;
+  if (schedule_utf8) testing_support::write_file(dir / "SCHEDULE.txt", cp932(schedule_utf8));
+  args.insert(args.begin(), ROSTRIX);
+  Launch launch(args);
+  launch.cwd = dir.path();
+  launch.with_terminal = with_terminal;
+  return testing_support::run(launch);
+}
+
+constexpr char kApril[] =
+    "YEAR=2023\n"
+    "APR\n"
+    "01 WORK\n"
+    "   出社\n"
+    "02 NOWK\n"
+    "03 WORK\n";
+
+constexpr char kUsage[] = "Ex. rostrix start(YYYYMMDD),end(YYYYMMDD)\n";
+
+TEST(Rostrix, StopsWithTheirConsoleTexts) {
+  const struct {
+    const char* name;
+    const char* schedule;
+    std::vector<std::string> args;
+    const char* terminal;  // readable; the console shows it in UTF-8
+    const char* out;       // the listing printed before the stop
+  } kCases[] = {
+      {"no argument, no file opened", nullptr, {}, kUsage, ""},
+      {"no comma", kApril, {"20230401"}, kUsage, ""},
+      {"blank before the comma", kApril, {"20230401", ",20230430"}, kUsage, ""},
+      {"END as a second argument", kApril, {"20230401,", "20230430"}, kUsage, ""},
+      {"not a number", kApril, {"april"}, kUsage, ""},
+      {"beyond 32 bits", kApril, {"20230401,99999999999"}, kUsage, ""},
+      {"no schedule file", nullptr, {"20230401,20230430"}, "SCHEDULE.txt open error", ""},
+      {"start before the file year",
+       kApril,
+       {"20221201,20230430"},
+       "schedule.txt error 集計開始日=20221201 ﾌｧｲﾙ年度=2023",
+       ""},
+      {"gap",
+       "YEAR=2023\nAPR\n01 WORK\n03 WORK\n",
+       {"20230401,20230430"},
+       "日付不連続 20230401 20230403",
+       "20230401 SAT WORK\n"},
+      {"gap after leaving and re-entering the range",
+       "YEAR=2023\nAPR\n30 WORK\nMAY\n01 WORK\nAPR\n15 WORK\n",
+       {"20230401,20230430"},
+       "日付不連続 20230430 20230415",
+       "20230430 SUN WORK\n"},
+      {"two status codes",
+       "YEAR=2023\nAPR\n01 WORK\n   臨休\n   出社\n   NOWK\n",
+       {"20230401,20230430"},
+       "ERROR 20230401 複数の就業ﾃﾞｰﾀ\n",
+       "20230401 SAT WORK\n20230401 SAT 臨休\n20230401 SAT 出社\n"},
+      {"the same status twice",
+       "YEAR=2023\nAPR\n01 WORK\n01 WORK\n",
+       {"20230401,20230430"},
+       "ERROR 20230401 複数の就業ﾃﾞｰﾀ\n",
+       "20230401 SAT WORK\n"},
+      {"start after end",
+       kApril,
+       {"20230430,20230401"},
+       "rostrix error 集計範囲はschedule.txtに含まれない\n",
+       ""},
+      {"no year line",
+       "APR\n01 WORK\n",
+       {"20230401,20230430"},
+       "rostrix error 集計範囲はschedule.txtに含まれない\n",
+       ""},
+      {"day number 00",
+       "note\nYEAR=2023\nAPR\n01 WORK\n00 EXWK\n",
+       {"20230401,20230430"},
+       "date error LINE 5 00 EXWK\n\n",
+       "20230401 SAT WORK\n"},
+      {"day number 32, last line without line feed",
+       "YEAR=2023\nAPR\n32 WORK",
+       {"20230401,20230430"},
+       "date errorLINE 3 32 WORK\n",
+       ""},
+      {"31 April listed, then the gap",
+       "YEAR=2023\nAPR\n31 WORK\nMAY\n01 WORK\n",
+       {"20230401,20230531"},
+       "日付不連続 20230431 20230501",
+       "20230431 MON WORK\n"},
+  };
+  for (const auto& c : kCases) {
+    Outcome o = rostrix(c.schedule, c.args);
+    EXPECT_EQ(o.status, 1) << c.name;
+    EXPECT_EQ(o.terminal, c.terminal) << c.name;
+    EXPECT_EQ(o.out, cp932(c.out)) << c.name;
+    EXPECT_EQ(o.err, "") << c.name;
+  }
+}
+
+TEST(Rostrix, LongLinesCountAsSeveralLines) {
+  std::string schedule = "YEAR=2023\nAPR\n#" + std::string(10005, 'x') + "\n00 WORK\n";
+  Outcome o = rostrix(schedule.c_str(), {"20230401,20230430"});
+  EXPECT_EQ(o.terminal, "date error LINE 5 00 WORK\n\n");
+}
+
+TEST(Rostrix, WorkedExampleReportByteForByte) {
+  // April 2023: 15 WORK, 4 NOWK, 2 EXWK, 1 leave, 8 days without a code, 10 office days.
+  std::string schedule = "YEAR=2023\nAPR\n";
+  const char* codes[30] = {"WORK", "WORK", "WORK", "WORK", "WORK", "WORK", "WORK", "WORK",
+                           "WORK", "WORK", "WORK", "WORK", "WORK", "WORK", "WORK", "NOWK",
+                           "NOWK", "NOWK", "NOWK", "EXWK", "EXWK", "休暇", "",     "",
+                           "",     "",     "",     "",     "",     ""};
+  for (int d = 1; d <= 30; ++d) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%02d %s\n", d, codes[d - 1]);
+    schedule += *codes[d - 1] ? line : std::string(line, 2) + "\n";
+    if (d <= 10) schedule += "   出社 客先\n";
+  }
+  Outcome o = rostrix(schedule.c_str(), {"20230401,20230430"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.terminal, "");
+  const std::string report = cp932(
+      "勤務日数=17 不稼働日数=4 有給休暇=1 休日勤務=2 合計=20\n"
+      "稼働率=(17+1)/20= 90.00% 基準稼働率(3/5)= 60.00% 残余不稼働日数=  6.00\n"
+      "経過日数=30 出社(交通費支給)日数=10 臨時休業=0\n");
+  ASSERT_GE(o.out.size(), report.size());
+  EXPECT_EQ(o.out.substr(o.out.size() - report.size()), report);
+  EXPECT_EQ(o.out.substr(0, 36), "20230401 SAT WORK\n20230401 SAT " + cp932("出社") + "\n");
+  EXPECT_NE(o.out.find("20230421 FRI EXWK\n"), std::string::npos);
+}
+
+TEST(Rostrix, ListingAndReport) {
+  Outcome o = rostrix(
+      "header\nYEAR=2023\nAPR\n29 NOWK\n30 WORK visit\n   出社\n# note\nMAY-2023\n　\n"
+      "01 休暇\n02\n03 WORKS\n04 臨休\n",
+      {"20230401, 20230531", "ignored"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, cp932("20230429 SAT NOWK\n20230430 SUN WORK\n20230430 SUN 出社\n"
+                         "20230501 MON 休暇\n20230504 THU 臨休\n"
+                         "勤務日数=1 不稼働日数=1 有給休暇=1 休日勤務=0 合計=3\n"
+                         "稼働率=(1+1)/3= 66.67% 基準稼働率(3/5)= 60.00% 残余不稼働日数=  0.20\n"
+                         "経過日数=6 出社(交通費支給)日数=1 臨時休業=1\n"));
+}
+
+TEST(Rostrix, CrLfFileReadsLikeLfFile) {
+  std::string lf = std::string(kApril) +
+                   "04 WORK\x1a"
+                   "05 WORK\n";
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  Outcome a = rostrix(lf.c_str(), {"20230401,20230430"});
+  Outcome b = rostrix(crlf.c_str(), {"20230401,20230430"});
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_NE(a.out.find("20230403 MON WORK\n"), std::string::npos);
+  EXPECT_EQ(a.out.find("20230404"), std::string::npos);  // 0x1A ended the file there
+}
+
+TEST(Rostrix, RejectedFirstDayEndsAbnormally) {
+  const struct {
+    const char* schedule;
+    const char* out;
+  } kCases[] = {
+      // Listed at once: the weekday needs the date's serial.
+      {"YEAR=2023\nFEB\n29 WORK\n", "calcdayx error leap year february dd=29.000000\n"},
+      // Not listed: the next date's continuity test starts from it.
+      {"YEAR=2023\nFEB\n29\nMAR\n01 WORK\n", "calcdayx error leap year february dd=29.000000\n"},
+  };
+  for (const auto& c : kCases) {
+    Outcome o = rostrix(c.schedule, {"20230201,20230331"});
+    EXPECT_EQ(o.status, 3) << c.schedule;
+    EXPECT_EQ(o.out, c.out) << c.schedule;
+    EXPECT_EQ(o.err, "Abnormal program termination\n") << c.schedule;
+    EXPECT_EQ(o.terminal, "") << c.schedule;
+  }
+}
+
+TEST(Rostrix, WithoutConsoleTheNoticeReplacesTheStopText) {
+  Outcome o = rostrix(nullptr, {}, /*with_terminal=*/false);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "DISPLAY: console open error\n");
+}
+
+TEST(Rostrix, StandardOutputOnATerminalIsConverted) {
+  TempDir dir;
+  testing_support::write_file(dir / "SCHEDULE.txt", cp932("YEAR=2023\nAPR\n01 休暇\n"));
+  Launch launch({ROSTRIX, "20230401,20230401"});
+  launch.cwd = dir.path();
+  launch.stdout_to_terminal = true;
+  Outcome o = testing_support::run(launch);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.terminal,
+            "20230401 SAT 休暇\n"
+            "勤務日数=0 不稼働日数=0 有給休暇=1 休日勤務=0 合計=1\n"
+            "稼働率=(0+1)/1=100.00% 基準稼働率(3/5)= 60.00% 残余不稼働日数=  0.40\n"
+            "経過日数=1 出社(交通費支給)日数=0 臨時休業=0\n");
+}
+
+}  // namespace
