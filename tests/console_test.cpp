@@ -1,7 +1,7 @@
 // The console device through a real pseudo-terminal, and without any terminal.
 #include <gtest/gtest.h>
 
-#include "console/cp932.h"
+#include "text/cp932.h"
 #include "support/subprocess.h"
 
 namespace {

@@ -1,0 +1,28 @@
+// What a window backend supplies to the class library. One implementation is linked
+// into each program: FLTK, Win32, or the scripted one of the tests.
+#pragma once
+
+#include <string>
+
+#include "vcl/vcl.h"
+
+namespace vcl::backend {
+
+void initialize();
+// Builds the native window and its controls from form.Resource, in creation order.
+void create_window(TForm& form);
+void destroy_window(TForm& form);
+// Shows the window and dispatches events until it is closed.
+void run(TForm& main_form);
+void close(TForm& form);
+
+std::string edit_text(const TEdit& edit);
+void set_edit_text(TEdit& edit, const std::string& text);
+
+// chosen holds the preselected path on entry and the confirmed one on return.
+bool open_dialog(std::string& chosen);
+
+enum class BoxIcon { None, Error };
+void message_box(const std::string& caption, const std::string& text, BoxIcon icon);
+
+}  // namespace vcl::backend

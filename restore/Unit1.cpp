@@ -1,0 +1,70 @@
+#include "Unit1.h"
+
+#include <cstring>
+#include <string>
+
+#include "joinpieces.h"
+
+TForm1* Form1 = nullptr;
+char inputfile[10200];
+int inputdefined = 0;
+
+TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner, TFORM1) {
+  Label1 = Find<vcl::TLabel>("Label1");
+  Button1 = Find<vcl::TButton>("Button1");
+  Button2 = Find<vcl::TButton>("Button2");
+  Button3 = Find<vcl::TButton>("Button3");
+  Edit1 = Find<vcl::TEdit>("Edit1");
+  OpenDialog1 = Find<vcl::TOpenDialog>("OpenDialog1");
+  Label2 = Find<vcl::TLabel>("Label2");
+  Label3 = Find<vcl::TLabel>("Label3");
+  Label4 = Find<vcl::TLabel>("Label4");
+  // The resource names each button's handler; these are the published ones.
+  const struct {
+    const char* name;
+    void (TForm1::*handler)(vcl::TObject*);
+  } kHandlers[] = {{"Button1Click", &TForm1::Button1Click},
+                   {"Button2Click", &TForm1::Button2Click},
+                   {"Button3Click", &TForm1::Button3Click}};
+  for (const vcl::ComponentResource& r : TFORM1.components) {
+    if (!r.on_click) continue;
+    for (const auto& h : kHandlers)
+      if (std::strcmp(r.on_click, h.name) == 0)
+        Find<vcl::TButton>(r.name)->OnClick = [this, h](vcl::TObject* s) { (this->*h.handler)(s); };
+  }
+}
+
+void TForm1::Button1Click(vcl::TObject*) {
+  if (!OpenDialog1->Execute()) return;
+  Edit1->Text = OpenDialog1->FileName;
+  std::string path = Edit1->Text;
+  std::size_t length = std::strlen(path.c_str());
+  // A name ends in a dot and two bytes: two digits, or anything else, even one
+  // double-byte character. A path that inputfile cannot hold is no name either.
+  bool fits = length < sizeof inputfile;
+  if (fits) {
+    std::memcpy(inputfile, path.c_str(), length + 1);
+  } else {
+    inputfile[0] = '\0';
+  }
+  if (fits && length >= 3 && inputfile[length - 3] == '.') {
+    inputfile[length - 3] = '\0';
+    Edit1->Text = inputfile;
+    inputdefined = 1;
+    return;
+  }
+  vcl::ShowMessage("INPUTFILE INVALID");
+  vcl::ShowMessage(length < 3 ? path : path.substr(length - 3, 3));
+  Edit1->Text = "";
+  inputdefined = 0;
+}
+
+void TForm1::Button2Click(vcl::TObject*) {
+  if (inputdefined == 1) {
+    joinpieces();
+    return;
+  }
+  vcl::ShowMessage("Input File not defined!");
+}
+
+void TForm1::Button3Click(vcl::TObject*) { Close(); }

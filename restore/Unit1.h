@@ -1,0 +1,33 @@
+// The restore window: FILE picks a piece, EXEC restores, EXIT closes.
+#pragma once
+
+#include "vcl/vcl.h"
+
+class TForm1 : public vcl::TForm {
+ public:  // the designer's components, created from TFORM1
+  vcl::TLabel* Label1;
+  vcl::TButton* Button1;
+  vcl::TButton* Button2;
+  vcl::TButton* Button3;
+  vcl::TEdit* Edit1;
+  vcl::TOpenDialog* OpenDialog1;
+  vcl::TLabel* Label2;
+  vcl::TLabel* Label3;
+  vcl::TLabel* Label4;
+
+  void Button1Click(vcl::TObject* Sender);  // FILE
+  void Button2Click(vcl::TObject* Sender);  // EXEC
+  void Button3Click(vcl::TObject* Sender);  // EXIT
+
+  explicit TForm1(vcl::TComponent* Owner);
+};
+
+extern TForm1* Form1;
+
+// The base name of the chosen piece, that EXEC restores; a zero-terminated path.
+extern char inputfile[10200];
+// 1 while inputfile holds an accepted base name, else 0.
+extern int inputdefined;
+
+// The window's layout as the designer stored it.
+extern const vcl::FormResource TFORM1;

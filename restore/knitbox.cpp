@@ -1,0 +1,31 @@
+// knitbox: the restore window as a program.
+#include "Unit1.h"
+
+namespace {
+
+int knitbox() {
+  try {
+    vcl::Application->Initialize();
+    vcl::Application->Title = "knitbox";
+    vcl::Application->CreateForm(Form1);
+    vcl::Application->Run();
+  } catch (const vcl::Exception& e) {
+    vcl::Application->ShowException(e);
+  } catch (...) {
+    try {
+      throw vcl::Exception("");
+    } catch (const vcl::Exception& e) {
+      vcl::Application->ShowException(e);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+#include <windows.h>
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return knitbox(); }
+#else
+int main() { return knitbox(); }
+#endif

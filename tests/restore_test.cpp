@@ -1,0 +1,299 @@
+// The restore engine on real files in temporary folders, with the scripted window
+// backend recording its message boxes; and the headless driver against the Unix
+// divider as a real peer.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editz.h"
+#include "joinpieces.h"
+#include "support/subprocess.h"
+#include "vcl/scripted.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+using Strings = std::vector<std::string>;
+
+struct Restore {
+  int result;
+  Strings messages;
+  std::string progress;  // standard output
+};
+
+Restore restore(const std::string& base) {
+  vcl::scripted::reset();
+  testing::internal::CaptureStdout();
+  int result = restore_pieces(base);
+  std::fflush(stdout);
+  std::string progress = testing::internal::GetCapturedStdout();
+  return {result, vcl::scripted::script().messages, progress};
+}
+
+std::string piece(int n) { return (n < 10 ? ".0" : ".") + std::to_string(n); }
+
+TEST(Restore, JoinsPiecesInNumberOrderUpToTheFirstMissing) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // suffix, content
+    std::string restored;
+    std::string progress;  // with B for the base name
+  } kCases[] = {
+      {"full set",
+       {{".01", "one"}, {".02", "two"}, {".03", "three"}},
+       "onetwothree",
+       "B.01 B.02 B.03 "},
+      {"gap", {{".01", "a"}, {".02", "b"}, {".04", "d"}}, "ab", "B.01 B.02 "},
+      {"empty piece in the middle",
+       {{".01", "a"}, {".02", ""}, {".03", "c"}},
+       "ac",
+       "B.01 B.02 B.03 "},
+      {"every byte unchanged",
+       {{".01", std::string("\x00\x0d\x0a", 3)}, {".02", "\x1a\xff\r\n"}},
+       std::string("\x00\x0d\x0a\x1a\xff\r\n", 7),
+       "B.01 B.02 "},
+      {"existing output overwritten",
+       {{"", "old contents, longer"}, {".01", "new"}},
+       "new",
+       "B.01 "},
+      {"three-digit and other names ignored",
+       {{".01", "a"}, {".001", "x"}, {".1", "y"}, {".02", "b"}},
+       "ab",
+       "B.01 B.02 "},
+  };
+  for (const auto& c : kCases) {
+    TempDir dir;
+    std::string base = dir / "photo.tif";
+    for (const auto& [suffix, content] : c.files) write_file(base + suffix, content);
+    Restore r = restore(base);
+    EXPECT_EQ(r.result, 0) << c.name;
+    EXPECT_EQ(read_file(base), c.restored) << c.name;
+    EXPECT_EQ(r.messages,
+              Strings{"FILE RESTORED\nSIZE =" + std::to_string(c.restored.size()) + " BYTES"})
+        << c.name;
+    std::string progress;
+    for (char ch : std::string(c.progress)) progress += ch == 'B' ? base : std::string(1, ch);
+    EXPECT_EQ(r.progress, progress) << c.name;
+  }
+}
+
+TEST(Restore, WithoutPieceOneNothingIsCreatedOrTouched) {
+  TempDir dir;
+  std::string base = dir / "report.doc";
+  write_file(base + ".02", "two");
+  write_file(base + ".03", "three");
+  Restore r = restore(base);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.messages, Strings{"FILE RESTORED\nSIZE =0 BYTES"});
+  EXPECT_FALSE(fs::exists(base));
+  EXPECT_EQ(r.progress, "");
+
+  write_file(base, "keep me");
+  struct stat before, after;
+  ASSERT_EQ(stat(base.c_str(), &before), 0);
+  r = restore(base);
+  ASSERT_EQ(stat(base.c_str(), &after), 0);
+  EXPECT_EQ(read_file(base), "keep me");
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+  EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+}
+
+TEST(Restore, NinetyNinePiecesAndNothingBeyond) {
+  TempDir dir;
+  std::string base = dir / "big";
+  std::string expected;
+  for (int n = 1; n <= 99; ++n) {
+    std::string content = "<" + std::to_string(n) + ">";
+    write_file(base + piece(n), content);
+    expected += content;
+  }
+  // Piece 100 would be numbered 00 and 101 would be 01 again: neither is read.
+  write_file(base + ".00", "not a piece");
+  write_file(base + ".100", "not a piece");
+  Restore r = restore(base);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(read_file(base), expected);
+  EXPECT_EQ(r.messages,
+            Strings{"FILE RESTORED\nSIZE =" + std::to_string(expected.size()) + " BYTES"});
+  EXPECT_EQ(r.progress.find(base + ".00 "), std::string::npos);
+  EXPECT_NE(r.progress.find(base + ".99 "), std::string::npos);
+}
+
+TEST(Restore, TwiceGivesTheSameFile) {
+  TempDir dir;
+  std::string base = dir / "x";
+  write_file(base + ".01", "abc");
+  write_file(base + ".02", "def");
+  restore(base);
+  std::string first = read_file(base);
+  Restore again = restore(base);
+  EXPECT_EQ(again.result, 0);
+  EXPECT_EQ(read_file(base), first);
+  EXPECT_EQ(first, "abcdef");
+}
+
+TEST(Restore, OutputThatCannotBeOpenedChangesNothing) {
+  TempDir dir;
+  std::string base = dir / "report.doc";
+  fs::create_directory(base);
+  write_file(base + "/inside", "kept");
+  write_file(base + ".01", "one");
+  Restore r = restore(base);
+  EXPECT_EQ(r.result, 1);
+  EXPECT_EQ(r.messages, (Strings{"outfile open error", base + "01"}));
+  EXPECT_EQ(r.progress, "");
+  EXPECT_EQ(read_file(base + "/inside"), "kept");
+  EXPECT_EQ(read_file(base + ".01"), "one");
+}
+
+TEST(Restore, FailuresAreNeverReportedAsSuccess) {
+  {  // A piece that opens but cannot be read: a folder.
+    TempDir dir;
+    std::string base = dir / "data";
+    write_file(base + ".01", "one");
+    fs::create_directory(base + ".02");
+    write_file(base + ".03", "three");
+    Restore r = restore(base);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.messages, Strings{"READ ERROR\n" + base + ".02\nFILE NOT RESTORED"});
+  }
+  {  // An output on a full disk.
+    TempDir dir;
+    std::string base = dir / "data";
+    write_file(base + ".01", std::string(100000, 'x'));
+    fs::create_symlink("/dev/full", base);
+    Restore r = restore(base);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.messages, Strings{"WRITE ERROR\n" + base + "\nFILE NOT RESTORED"});
+  }
+  {  // No memory for a piece number: the restore stops at once.
+    TempDir dir;
+    std::string base = dir / "data";
+    write_file(base + ".01", "one");
+    write_file(base + ".02", "two");
+    static int allowed;
+    allowed = 2;  // the probe's number and piece 01's
+    EditzAllocator previous = set_editz_allocator(
+        [](std::size_t size) -> void* { return allowed-- > 0 ? std::malloc(size) : nullptr; });
+    Restore r = restore(base);
+    set_editz_allocator(previous);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.messages, (Strings{"EDITZ ERROR MEMORY SHORTAGE\n",
+                                   "MEMORY SHORTAGE\n" + base + "\nFILE NOT RESTORED"}));
+    EXPECT_EQ(read_file(base), "one");
+  }
+}
+
+TEST(Restore, BaseNamesOfAnyLength) {
+  TempDir dir;
+  std::string folder = dir.path();
+  for (int i = 0; i < 6; ++i) folder += "/" + std::string(60, 'd');
+  fs::create_directories(folder);
+  std::string base = folder + "/" + std::string(200, 'n');
+  ASSERT_GT(base.size(), 500u);
+  write_file(base + ".01", "long");
+  write_file(base + ".02", " name");
+  Restore r = restore(base);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(read_file(base), "long name");
+}
+
+// The headless driver: the real engine in a process of its own.
+testing_support::Outcome knitjoin(const std::string& base) {
+  testing_support::Launch launch({KNITJOIN, base});
+  launch.with_terminal = false;
+  return testing_support::run(launch);
+}
+
+// Rights only hold for an ordinary user: as root, the driver runs as nobody.
+testing_support::Outcome knitjoin_as_user(const std::string& base) {
+  std::vector<std::string> argv = {KNITJOIN, base};
+  if (geteuid() == 0)
+    argv.insert(argv.begin(),
+                {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  testing_support::Launch launch(argv);
+  launch.with_terminal = false;
+  return testing_support::run(launch);
+}
+
+TEST(RestoreEndToEnd, ReadOnlyOutputOrFolderChangesNothing) {
+  {  // a read-only file
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    std::string base = dir / "locked";
+    write_file(base, "original");
+    write_file(base + ".01", "one");
+    fs::permissions(base, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(base + ".01", fs::perms::all);
+    auto o = knitjoin_as_user(base);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "[message] outfile open error\n[message] " + base + "01\n[result] 1\n");
+    EXPECT_EQ(read_file(base), "original");
+  }
+  {  // a read-only folder
+    TempDir dir;
+    std::string folder = dir / "ro";
+    fs::create_directory(folder);
+    std::string base = folder + "/new";
+    write_file(base + ".01", "one");
+    fs::permissions(base + ".01", fs::perms::all);
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    auto o = knitjoin_as_user(base);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "[message] outfile open error\n[message] " + base + "01\n[result] 1\n");
+    EXPECT_FALSE(fs::exists(base));
+  }
+}
+
+TEST(RestoreEndToEnd, RoundTripWithTheUnixDivider) {
+  std::mt19937 random(20261215);
+  const struct {
+    std::size_t size, piece;
+  } kCases[] = {{1000000, 100000}, {1000003, 100000}, {1, 10}, {500000, 5100}};
+  for (const auto& c : kCases) {
+    TempDir dir;
+    std::string original = dir / "original.bin";
+    std::string data(c.size, '\0');
+    for (char& b : data) b = static_cast<char>(random());
+    write_file(original, data);
+    std::string split = "cd '" + dir.path() + "' && split -d -a 2 --numeric-suffixes=1 -b " +
+                        std::to_string(c.piece) +
+                        " original.bin original.bin. && mv original.bin kept.bin";
+    ASSERT_EQ(std::system(split.c_str()), 0);
+    auto o = knitjoin(original);
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_NE(o.out.find("[message] FILE RESTORED\nSIZE =" + std::to_string(c.size) + " BYTES"),
+              std::string::npos)
+        << o.out;
+    std::string cmp = "cmp -s '" + original + "' '" + dir.path() + "/kept.bin'";
+    EXPECT_EQ(std::system(cmp.c_str()), 0) << c.size << " / " << c.piece;
+  }
+}
+
+TEST(RestoreEndToEnd, SizesBeyond32BitsAreCountedExactly) {
+  // Two sparse pieces of 1.5 GB each, restored into /dev/null: 3,000,000,000 bytes read.
+  TempDir dir;
+  std::string base = dir / "huge";
+  for (const char* suffix : {".01", ".02"}) {
+    write_file(base + suffix, "");
+    ASSERT_EQ(truncate((base + suffix).c_str(), 1500000000), 0);
+  }
+  fs::create_symlink("/dev/null", base);
+  auto o = knitjoin(base);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.out.find("[message] FILE RESTORED\nSIZE =3000000000 BYTES\n"), std::string::npos)
+      << o.out;
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// knitjoin BASE: runs the restore engine on one base name without a window, printing
+// each message box on standard output. For end-to-end tests and benchmarks only.
+#include <cstdio>
+
+#include "joinpieces.h"
+#include "vcl/scripted.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: knitjoin BASE\n");
+    return 2;
+  }
+  vcl::scripted::script().echo = true;
+  int result = restore_pieces(argv[1]);
+  std::printf("[result] %d\n", result);
+  return result;
+}
