@@ -13,3 +13,19 @@ echo "== rostrix 20250401,20260331 in examples/ =="
 # On a terminal rostrix shows the Japanese texts in UTF-8 itself; into a file or a
 # pipe it writes the CP932 bytes unchanged.
 (cd examples && ../build/release/tally/rostrix 20250401,20260331)
+
+# knitbox on a sample set of pieces: the sample schedule, divided as a divider would.
+demo=build/demo
+rm -rf "$demo" && mkdir -p "$demo"
+cp examples/SCHEDULE.txt "$demo/schedule-copy.txt"
+(cd "$demo" && split -d -a 2 --numeric-suffixes=1 -b 2000 schedule-copy.txt schedule-copy.txt. &&
+  rm schedule-copy.txt)
+echo
+echo "== knitbox: pieces in $demo =="
+ls "$demo"
+if [ -n "${DISPLAY:-}" ]; then
+  echo "FILE: pick any schedule-copy.txt.NN; EXEC: restores schedule-copy.txt; EXIT: quits."
+  (cd "$demo" && ../release/restore/knitbox)
+else
+  echo "No display: start knitbox yourself in $demo (build/release/restore/knitbox)."
+fi

@@ -10,7 +10,7 @@ packages=(
   libfltk1.3-dev                  # FLTK, knitbox's window on Linux
   clang libclang-rt-14-dev        # clang's libFuzzer, for the fuzz target
   xvfb openbox xdotool            # a headless X display, a window manager, synthetic input
-  x11-apps imagemagick            # xwd and convert, for screenshots of the window
+  x11-apps x11-utils imagemagick  # xwd, xwininfo, xprop and convert, to look at the window
 )
 
 missing=()

@@ -22,7 +22,7 @@ void set_edit_text(TEdit& edit, const std::string& text);
 // chosen holds the preselected path on entry and the confirmed one on return.
 bool open_dialog(std::string& chosen);
 
-enum class BoxIcon { None, Error };
+enum class BoxIcon { kPlain, kError };
 void message_box(const std::string& caption, const std::string& text, BoxIcon icon);
 
 }  // namespace vcl::backend

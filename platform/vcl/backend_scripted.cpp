@@ -39,11 +39,11 @@ bool open_dialog(std::string& chosen) {
 
 void message_box(const std::string& caption, const std::string& text, BoxIcon icon) {
   scripted::Script& s = scripted::script();
-  (icon == BoxIcon::Error ? s.errors : s.messages).push_back(text);
+  (icon == BoxIcon::kError ? s.errors : s.messages).push_back(text);
   s.last_caption = caption;
   if (s.echo) {
     std::fflush(stdout);
-    std::printf("[%s] %s\n", icon == BoxIcon::Error ? "error" : "message", text.c_str());
+    std::printf("[%s] %s\n", icon == BoxIcon::kError ? "error" : "message", text.c_str());
     std::fflush(stdout);
   }
 }

@@ -90,11 +90,11 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-  backend::message_box(Title, e.what(), backend::BoxIcon::Error);
+  backend::message_box(Title, e.what(), backend::BoxIcon::kError);
 }
 
 void ShowMessage(const std::string& text) {
-  backend::message_box(Application->Title, text, backend::BoxIcon::None);
+  backend::message_box(Application->Title, text, backend::BoxIcon::kPlain);
 }
 
 }  // namespace vcl

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# knitbox end to end: the real FLTK window on a headless display, driven with xdotool
+# as a user would. Usage: knitbox_e2e.sh KNITBOX USE_FLTK_CHOOSER
+set -euo pipefail
+knitbox=$1
+use_fltk_chooser=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xsession.sh"
+# The sanitizer build checks our code; the font libraries under FLTK keep some memory
+# to the end, which is theirs to keep.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+
+work=$(mktemp -d)
+cleanup() { stop_x; rm -rf "$work"; }
+trap cleanup EXIT
+export HOME=$work/home
+mkdir -p "$HOME"
+"$use_fltk_chooser"
+start_x
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+check() { echo "ok: $*"; }
+
+# Clicks at a point of the window's client area.
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# Waits for the message box, checks its text, and dismisses it with Return.
+expect_message() {
+  local box text
+  box=$(wait_window knitbox)
+  text=$(xprop -id "$box" WM_ICON_NAME | sed 's/^[^=]*= //')
+  [ "$text" = "$1" ] || fail "message box says $text, not $1"
+  xdotool windowactivate --sync "$box" key Return
+  while xdotool search --onlyvisible --name '^knitbox$' >/dev/null 2>&1; do sleep 0.1; done
+  check "message $1"
+}
+
+# A set of pieces written by the Unix divider.
+head -c 300001 /dev/urandom >"$work/kept.bin"
+cp "$work/kept.bin" "$work/data.bin"
+(cd "$work" && split -d -a 2 --numeric-suffixes=1 -b 100000 data.bin data.bin. && rm data.bin)
+
+# 1. EXEC before FILE; FILE, a piece, EXEC; then EXIT ends with status 0. knitbox
+# starts in the pieces' folder, where the dialog opens.
+cd "$work"
+"$knitbox" &
+pid=$!
+track_pid "$pid"
+win=$(wait_window Form1)
+check "window shown"
+
+click "$win" 216 100  # EXEC
+expect_message '"Input File not defined!"'
+
+click "$win" 108 100  # FILE
+dialog=$(wait_window Open)
+xdotool windowactivate --sync "$dialog"
+sleep 0.3
+# The file name field holds the folder; FLTK's chooser completes names as they are
+# typed, so put the cursor at the end of the field and type the name slowly.
+xdotool mousemove --window "$dialog" 470 321 click 1
+xdotool key End
+xdotool type --delay 60 "data.bin.02"
+sleep 0.3
+xdotool key Return
+while xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; do sleep 0.1; done
+check "piece chosen"
+
+click "$win" 216 100  # EXEC
+expect_message '"FILE RESTORED\012SIZE =300001 BYTES"'  # xprop shows the line feed as \012
+cmp "$work/data.bin" "$work/kept.bin" || fail "restored file differs"
+check "restored file is the original"
+
+click "$win" 316 100  # EXIT
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "EXIT ended with status $status"
+check "EXIT, status 0"
+
+# 2. Closing from the title bar ends the program as EXIT does.
+"$knitbox" &
+pid=$!
+track_pid "$pid"
+win=$(wait_window Form1)
+xdotool windowactivate --sync "$win" key alt+F4
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "closing the window ended with status $status"
+check "closed from the title bar, status 0"

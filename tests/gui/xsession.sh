@@ -1,0 +1,42 @@
+# Sourced by the window's scripts: a headless X display with a window manager, and
+# clean-up of only the processes started here.
+#   start_x            starts Xvfb and openbox, exports DISPLAY
+#   stop_x             stops them (and anything registered with track_pid)
+#   wait_window NAME   waits for a visible window titled NAME, prints its id
+
+_x_pids=()
+
+track_pid() { _x_pids+=("$1"); }
+
+start_x() {
+  local fd_file
+  fd_file=$(mktemp)
+  # -displayfd picks a free display number and writes it once the server is ready.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  track_pid $!
+  for _ in $(seq 100); do
+    [ -s "$fd_file" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n1 "$fd_file")"
+  rm -f "$fd_file"
+  # Without a window manager, dialogs may not get the keyboard focus.
+  openbox --sm-disable >/dev/null 2>&1 &
+  track_pid $!
+  sleep 0.5
+}
+
+stop_x() {
+  local i pid
+  # Last started first: the programs, then the window manager, then the display.
+  for ((i = ${#_x_pids[@]} - 1; i >= 0; i--)); do
+    pid=${_x_pids[i]}
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  _x_pids=()
+}
+
+wait_window() {
+  xdotool search --sync --onlyvisible --name "^$1\$" | head -n1
+}

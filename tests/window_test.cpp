@@ -1,0 +1,203 @@
+// The restore window's decisions, driven through the scripted backend: what the
+// dialog answers, what the user sees, and what FILE leaves for EXEC.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Unit1.h"
+#include "support/subprocess.h"
+#include "vcl/scripted.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using testing_support::TempDir;
+
+class Window : public testing::Test {
+ protected:
+  void SetUp() override {
+    vcl::scripted::reset();
+    std::memset(inputfile, 0, sizeof inputfile);
+    inputdefined = 0;
+    vcl::Application->Title = "knitbox";
+    form = new TForm1(nullptr);
+  }
+  void TearDown() override { delete form; }
+
+  // One FILE press answered with path (nullopt: cancelled).
+  void file(std::optional<std::string> path) {
+    vcl::scripted::script().answers.push_back(std::move(path));
+    form->Button1->Click();
+  }
+  Strings messages() const { return vcl::scripted::script().messages; }
+
+  TForm1* form = nullptr;
+};
+
+TEST_F(Window, FileChoices) {
+  const struct {
+    const char* name;
+    std::vector<std::optional<std::string>> answers;
+    Strings messages;
+    std::string edit, inputfile;
+    int inputdefined;
+  } kCases[] = {
+      {"piece .01", {"/data/photo.tif.01"}, {}, "/data/photo.tif", "/data/photo.tif", 1},
+      {"two letters .db", {"/data/cache.db"}, {}, "/data/cache", "/data/cache", 1},
+      {"a double-byte character", {"/data/name.\x82\xa0"}, {}, "/data/name", "/data/name", 1},
+      {"three digits .001",
+       {"/data/photo.tif.001"},
+       {"INPUTFILE INVALID", "001"},
+       "",
+       "/data/photo.tif.001",
+       0},
+      {"text file .txt",
+       {"/data/notes.txt"},
+       {"INPUTFILE INVALID", "txt"},
+       "",
+       "/data/notes.txt",
+       0},
+      {"shorter than three bytes", {"ab"}, {"INPUTFILE INVALID", "ab"}, "", "ab", 0},
+      {"cancelled", {std::nullopt}, {}, "", "", 0},
+      {"accepted, then cancelled", {"/d/a.02", std::nullopt}, {}, "/d/a", "/d/a", 1},
+      {"accepted, then rejected",
+       {"/d/a.02", "/d/a.txt"},
+       {"INPUTFILE INVALID", "txt"},
+       "",
+       "/d/a.txt",
+       0},
+      {"rejected, then accepted",
+       {"/d/a.txt", "/d/b.03"},
+       {"INPUTFILE INVALID", "txt"},
+       "/d/b",
+       "/d/b",
+       1},
+  };
+  for (const auto& c : kCases) {
+    TearDown();  // a fresh window for each case
+    SetUp();
+    for (const auto& answer : c.answers) file(answer);
+    EXPECT_EQ(messages(), c.messages) << c.name;
+    EXPECT_EQ(std::string(form->Edit1->Text), c.edit) << c.name;
+    EXPECT_EQ(std::string(inputfile), c.inputfile) << c.name;
+    EXPECT_EQ(inputdefined, c.inputdefined) << c.name;
+  }
+}
+
+TEST_F(Window, DialogPreselectsTheLastConfirmedPath) {
+  file("/d/a.01");
+  file(std::nullopt);
+  file("/d/b.txt");
+  file(std::nullopt);
+  EXPECT_EQ(vcl::scripted::script().preselected, (Strings{"", "/d/a.01", "/d/a.01", "/d/b.txt"}));
+}
+
+TEST_F(Window, PathTooLongForInputfileIsRejected) {
+  std::string path = "/" + std::string(sizeof inputfile + 10, 'p') + ".01";
+  file(path);
+  EXPECT_EQ(messages(), (Strings{"INPUTFILE INVALID", ".01"}));
+  EXPECT_EQ(inputdefined, 0);
+  EXPECT_EQ(std::string(form->Edit1->Text), "");
+  // The longest path that fits is still taken.
+  std::string longest = std::string(sizeof inputfile - 4, 'q') + ".01";
+  file(longest);
+  EXPECT_EQ(inputdefined, 1);
+  EXPECT_EQ(std::string(inputfile), longest.substr(0, longest.size() - 3));
+}
+
+TEST_F(Window, ExecWithoutInputWritesNothing) {
+  form->Button2->Click();
+  EXPECT_EQ(messages(), Strings{"Input File not defined!"});
+  EXPECT_EQ(vcl::scripted::script().last_caption, "knitbox");
+
+  TempDir dir;
+  testing_support::write_file(dir / "a.01", "piece");
+  file(dir / "a.01");
+  file(dir / "a.txt");
+  vcl::scripted::script().messages.clear();
+  form->Button2->Click();
+  EXPECT_EQ(messages(), Strings{"Input File not defined!"});
+  EXPECT_FALSE(std::ifstream(dir / "a").good());
+}
+
+TEST_F(Window, ExecRestoresTheStoredBaseNameEachTime) {
+  TempDir dir;
+  testing_support::write_file(dir / "a.bin.01", "first ");
+  testing_support::write_file(dir / "a.bin.02", "second");
+  file(dir / "a.bin.02");  // any piece of the set
+  form->Edit1->Text = dir / "typed by the user";
+  testing::internal::CaptureStdout();
+  form->Button2->Click();
+  form->Button2->Click();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(messages(),
+            (Strings{"FILE RESTORED\nSIZE =12 BYTES", "FILE RESTORED\nSIZE =12 BYTES"}));
+  EXPECT_EQ(testing_support::read_file(dir / "a.bin"), "first second");
+  EXPECT_EQ(inputdefined, 1);
+  EXPECT_FALSE(std::ifstream(dir / "typed by the user").good());
+}
+
+TEST_F(Window, ExitClosesTheWindow) {
+  form->Button3->Click();
+  EXPECT_TRUE(vcl::scripted::script().closed);
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(Window, ExceptionInAHandlerIsShownAndTheWindowGoesOn) {
+  form->Button1->OnClick = [](vcl::TObject*) { throw vcl::Exception("broken"); };
+  form->Button1->Click();
+  form->Button2->OnClick = [](vcl::TObject*) { throw 42; };
+  form->Button2->Click();
+  EXPECT_EQ(vcl::scripted::script().errors, (Strings{"broken", ""}));
+  form->Button3->Click();
+  EXPECT_TRUE(vcl::scripted::script().closed);
+}
+
+TEST(WindowLayout, ComponentsAsDesigned) {
+  const vcl::FormResource& r = TFORM1;
+  EXPECT_STREQ(r.caption, "Form1");
+  EXPECT_EQ((std::vector<int>{r.left, r.top, r.width, r.height}),
+            (std::vector<int>{245, 247, 737, 239}));
+  EXPECT_STREQ(r.font.Name,
+               "\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e");  // ＭＳ Ｐゴシック
+  EXPECT_EQ(r.font.Height, -16);
+  EXPECT_TRUE(r.font.Bold);
+  const struct {
+    const char* name;
+    int left, top, width, height;
+    const char* caption;
+    int tab_order;
+  } kComponents[] = {
+      {"Label1", 56, 24, 187, 27, "FILE RESTORE", -1},
+      {"Button1", 72, 88, 73, 25, "FILE", 0},
+      {"Button2", 176, 88, 81, 25, "EXEC", 1},
+      {"Button3", 280, 88, 73, 25, "EXIT", 2},
+      {"Edit1", 80, 136, 601, 24, "", 3},
+      {"OpenDialog1", 0, 0, 0, 0, nullptr, -1},
+      {"Label2", 32, 136, 44, 16, "FILE=", -1},
+      {"Label3", 288, 24, 173, 16, "INPUT ONE OF FILES ", -1},
+      {"Label4", 288, 48, 320, 16, "WHICH HAS BEEN MADE BY SLICEBOX.EXE", -1},
+  };
+  ASSERT_EQ(r.components.size(), std::size(kComponents));
+  for (std::size_t i = 0; i < r.components.size(); ++i) {
+    const auto& got = r.components[i];
+    const auto& want = kComponents[i];
+    EXPECT_STREQ(got.name, want.name);
+    EXPECT_EQ((std::vector<int>{got.left, got.top, got.width, got.height, got.tab_order}),
+              (std::vector<int>{want.left, want.top, want.width, want.height, want.tab_order}))
+        << want.name;
+    if (want.caption) {
+      EXPECT_STREQ(got.caption, want.caption) << want.name;
+    }
+  }
+  const vcl::TFont* title = r.components[0].font;
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->Color, vcl::clBlue);
+  EXPECT_EQ(title->Height, -27);
+}
+
+}  // namespace
