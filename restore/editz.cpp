@@ -37,6 +37,16 @@ void close_up(char* text, int last) {
   std::memmove(text + last + 1, text + 17, std::strlen(text + 17) + 1);
 }
 
+// 10 to the power n, the nearest double, on every C library: whole powers up to 10^22
+// are exact, and dividing by one is correctly rounded. Some libraries' pow misses the
+// last bit for negative n, and roundx(-2, 2.675) then comes out one bit off 2.68.
+double power_of_ten(int n) {
+  if (n < -22 || n > 22) return std::pow(10.0, n);
+  double p = 1;
+  for (int i = 0; i < (n < 0 ? -n : n); ++i) p *= 10;
+  return n < 0 ? 1 / p : p;
+}
+
 }  // namespace
 
 EditzAllocator set_editz_allocator(EditzAllocator allocate) {
@@ -78,7 +88,7 @@ double roundx(int n, double x) {
     a = std::fabs(x);
     s = -1;
   }
-  double p = std::pow(10.0, n);
+  double p = power_of_ten(n);
   double t = round15(0.5 * p + a);
   t = round15(t / p);
   t = std::floor(t);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Unit1.h"
-#include "support/subprocess.h"
+#include "support/files.h"
 #include "vcl/scripted.h"
 
 namespace {

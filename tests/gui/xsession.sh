@@ -2,7 +2,7 @@
 # clean-up of only the processes started here.
 #   start_x            starts Xvfb and openbox, exports DISPLAY
 #   stop_x             stops them (and anything registered with track_pid)
-#   wait_window NAME   waits for a visible window titled NAME, prints its id
+#   wait_window NAME   waits up to a minute for a visible window titled NAME, prints its id
 
 _x_pids=()
 
@@ -38,5 +38,8 @@ stop_x() {
 }
 
 wait_window() {
-  xdotool search --sync --onlyvisible --name "^$1\$" | head -n1
+  local id
+  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || true
+  [ -n "$id" ] || { echo "FAIL: no window titled $1 within 60 s" >&2; return 1; }
+  echo "$id"
 }

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "files.h"
+
 namespace testing_support {
 
 struct Outcome {
@@ -27,24 +29,5 @@ struct Launch {
 };
 
 Outcome run(const Launch& launch);
-
-// Reads and writes whole files as bytes.
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& bytes);
-
-// A new empty folder under the system's temporary folder, removed with its contents
-// when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace testing_support
