@@ -25,6 +25,10 @@ cp "$work/kept.bin" "$work/data.bin"
 (cd "$work" && split -d -a 2 --numeric-suffixes=1 -b 100000 data.bin data.bin. && rm data.bin)
 
 start_x
+# A wine server left from a run without a display would keep serving a desktop that
+# no one can see: end it, so that this program's wine starts one on our display.
+"${wine%64}server" -k 2>/dev/null || true
+"${wine%64}server" -w 2>/dev/null || true
 (cd "$work" && exec "$wine" "$exe" 2>"$work/wine.log") &
 pid=$!
 track_pid "$pid"
