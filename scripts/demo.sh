@@ -27,5 +27,5 @@ if [ -n "${DISPLAY:-}" ]; then
   echo "FILE: pick any schedule-copy.txt.NN; EXEC: restores schedule-copy.txt; EXIT: quits."
   (cd "$demo" && ../release/restore/knitbox)
 else
-  echo "No display: start knitbox yourself in $demo (build/release/restore/knitbox)."
+  echo "No display here. With one: cd $demo && ../release/restore/knitbox"
 fi

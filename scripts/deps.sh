@@ -9,7 +9,7 @@ packages=(
   libgtest-dev                    # GoogleTest, the unit and end-to-end test framework
   libfltk1.3-dev                  # FLTK, knitbox's window on Linux
   clang libclang-rt-14-dev        # clang's libFuzzer, for the fuzz target
-  xvfb openbox xdotool            # a headless X display, a window manager, synthetic input
+  xvfb xfonts-base openbox xdotool  # a headless X display and its fonts, a window manager, synthetic input
   x11-apps x11-utils imagemagick  # xwd, xwininfo, xprop and convert, to look at the window
   g++-mingw-w64-x86-64-posix      # 64-bit Windows cross compiler (tested under wine)
   g++-mingw-w64-i686-posix        # 32-bit Windows cross compiler (the deliverables)
