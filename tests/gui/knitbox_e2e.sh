@@ -21,9 +21,6 @@ start_x
 fail() { echo "FAIL: $*" >&2; exit 1; }
 check() { echo "ok: $*"; }
 
-# Clicks at a point of the window's client area.
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
-
 # Waits for the message box, checks its text, and dismisses it with Return.
 expect_message() {
   local box text
@@ -35,10 +32,7 @@ expect_message() {
   check "message $1"
 }
 
-# A set of pieces written by the Unix divider.
-head -c 300001 /dev/urandom >"$work/kept.bin"
-cp "$work/kept.bin" "$work/data.bin"
-(cd "$work" && split -d -a 2 --numeric-suffixes=1 -b 100000 data.bin data.bin. && rm data.bin)
+make_pieces "$work"
 
 # 1. EXEC before FILE; FILE, a piece, EXEC; then EXIT ends with status 0. knitbox
 # starts in the pieces' folder, where the dialog opens.

@@ -3,6 +3,9 @@
 #   start_x            starts Xvfb and openbox, exports DISPLAY
 #   stop_x             stops them (and anything registered with track_pid)
 #   wait_window NAME   waits up to a minute for a visible window titled NAME, prints its id
+#   click WINDOW X Y   clicks at a point of the window's client area
+#   make_pieces DIR    writes DIR/kept.bin (300,001 random bytes) and its pieces
+#                      DIR/data.bin.01 .. .04, as the Unix divider writes them
 
 _x_pids=()
 
@@ -42,4 +45,12 @@ wait_window() {
   id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || true
   [ -n "$id" ] || { echo "FAIL: no window titled $1 within 60 s" >&2; return 1; }
   echo "$id"
+}
+
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+make_pieces() {
+  head -c 300001 /dev/urandom >"$1/kept.bin"
+  cp "$1/kept.bin" "$1/data.bin"
+  (cd "$1" && split -d -a 2 --numeric-suffixes=1 -b 100000 data.bin data.bin. && rm data.bin)
 }

@@ -18,11 +18,8 @@ fail() {
   exit 1
 }
 check() { echo "ok: $*"; }
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
-head -c 300001 /dev/urandom >"$work/kept.bin"
-cp "$work/kept.bin" "$work/data.bin"
-(cd "$work" && split -d -a 2 --numeric-suffixes=1 -b 100000 data.bin data.bin. && rm data.bin)
+make_pieces "$work"
 
 start_x
 # A wine server left from a run without a display would keep serving a desktop that
