@@ -3,7 +3,9 @@
 `cat NAME.?? > NAME` and with `cp` of the whole file, over 1 GiB in 20 pieces on a
 tmpfs, and reports the engine's peak memory for two piece sizes.
 
-Usage: python3 bench/knitbox_vs_cat.py [RUNS]   (builds the release preset first)"""
+Usage: python3 bench/knitbox_vs_cat.py [RUNS] [--baseline KNITJOIN]
+(builds the release preset first). --baseline times another build of the headless
+driver in the same rounds, for a before-and-after comparison of a change."""
 import os
 import pathlib
 import shutil
@@ -13,7 +15,13 @@ import tempfile
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-RUNS = int(sys.argv[1]) if len(sys.argv) > 1 else 10
+ARGS = sys.argv[1:]
+BASELINE = None
+if "--baseline" in ARGS:
+    at = ARGS.index("--baseline")
+    BASELINE = ARGS[at + 1]
+    del ARGS[at:at + 2]
+RUNS = int(ARGS[0]) if ARGS else 10
 GIB = 1 << 30
 
 
@@ -55,17 +63,23 @@ def main():
     with tempfile.TemporaryDirectory(dir="/dev/shm") as folder:
         whole = make_pieces(folder, 20)
         base = os.path.join(folder, "data.bin")
-        restore, cat, cp = best_of_interleaved([
+        commands = [
             ([knitjoin, base], False),
             (f"cat '{base}'.?? > '{base}'", True),
             (["cp", whole, os.path.join(folder, "copy.bin")], False),
-        ])
+        ]
+        if BASELINE:
+            commands.append(([BASELINE, base], False))
+        restore, cat, cp, *baseline = best_of_interleaved(commands)
         subprocess.run([knitjoin, base], check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["cmp", whole, base], check=True)
         print(f"1 GiB in 20 pieces on /dev/shm, best of {RUNS}:")
         print(f"  knitbox restore {restore:.3f} s")
         print(f"  cat NAME.??     {cat:.3f} s   restore/cat = {restore / cat:.2f}")
         print(f"  cp whole file   {cp:.3f} s   restore/cp  = {restore / cp:.2f}")
+        if baseline:
+            print(f"  baseline        {baseline[0]:.3f} s   baseline/cat = {baseline[0] / cat:.2f}"
+                  f"   ({BASELINE})")
         print(f"  peak memory, 20 pieces of 51 MiB: {peak_kib([knitjoin, base])} KiB")
         for name in os.listdir(folder):
             os.remove(os.path.join(folder, name))

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "Unit1.h"
 #include "editz.h"
+#include "files/files.h"
 #include "vcl/vcl.h"
 
 namespace {
@@ -16,12 +19,40 @@ namespace {
 // memory stays flat whatever the size of the pieces.
 constexpr std::size_t kCopyBlock = 1 << 20;
 
-// The set ends at 99: piece 100 would be numbered 00 again.
+// The set ends at 99: piece 100 would be numbered 00 again. So at most 99 pieces are
+// open at once, well within what every system allows a process.
 constexpr int kLastPiece = 99;
 
-void show_failure(const char* what, const std::string& name) {
-  vcl::ShowMessage(std::string(what) + "\n" + name + "\nFILE NOT RESTORED");
-}
+struct Piece {
+  std::string name;
+  platform::OpenFile file;
+};
+
+// The pieces of one restore, each open from its check to the end of its copy.
+class PieceSet {
+ public:
+  PieceSet() { pieces.reserve(kLastPiece); }
+  ~PieceSet() {
+    for (Piece& p : pieces) close(p);
+  }
+  PieceSet(const PieceSet&) = delete;
+  PieceSet& operator=(const PieceSet&) = delete;
+
+  static void close(Piece& p) {
+    if (p.file.stream) std::fclose(p.file.stream);
+    p.file.stream = nullptr;
+  }
+
+  std::vector<Piece> pieces;
+};
+
+// The message of a restore that did not happen or did not finish.
+struct Failure {
+  const char* what = nullptr;  // nullptr: no failure
+  std::string name;            // the file it concerns
+};
+
+void show(const Failure& f) { vcl::ShowMessage(std::string(f.what) + "\n" + f.name + "\nFILE NOT RESTORED"); }
 
 // The two-digit number text of piece n, or nothing when EDITZ had no memory.
 bool number_text(int n, std::string& text) {
@@ -31,24 +62,87 @@ bool number_text(int n, std::string& text) {
   return true;
 }
 
-// Appends the whole piece to output. False, with the failure shown, when the piece
-// could not be read or the output not written.
-bool copy_piece(std::FILE* piece, const std::string& piece_name, std::FILE* output,
-                const std::string& output_name, char* buffer, std::uint64_t& total) {
-  for (;;) {
-    std::size_t got = std::fread(buffer, 1, kCopyBlock, piece);
-    total += got;
-    if (got && std::fwrite(buffer, 1, got, output) != got) {
-      show_failure("WRITE ERROR", output_name);
-      return false;
+// Opens piece 01 and each following piece up to the first number that does not exist.
+// Only a missing file ends the set; a piece that exists but cannot be read stops the
+// restore.
+Failure open_set(const std::string& base_name, PieceSet& set) {
+  for (int n = 1; n <= kLastPiece; ++n) {
+    std::string number;
+    if (!number_text(n, number)) return {"MEMORY SHORTAGE", base_name};
+    Piece piece{base_name + "." + number, {}};
+    switch (platform::open_piece(piece.name, piece.file)) {
+      case platform::PieceOpen::kMissing:
+        return {};
+      case platform::PieceOpen::kRefused:
+        return {"READ ERROR", piece.name};
+      case platform::PieceOpen::kOpened:
+        set.pieces.push_back(std::move(piece));
+        break;
     }
+  }
+  return {};
+}
+
+// Appends the whole piece to output, adding what it read to total.
+Failure copy_piece(Piece& piece, std::FILE* output, const std::string& output_name, char* buffer,
+                   std::uint64_t& total) {
+  for (;;) {
+    std::size_t got = std::fread(buffer, 1, kCopyBlock, piece.file.stream);
+    total += got;
+    if (got && std::fwrite(buffer, 1, got, output) != got) return {"WRITE ERROR", output_name};
     if (got < kCopyBlock) break;
   }
-  if (std::ferror(piece)) {
-    show_failure("READ ERROR", piece_name);
-    return false;
+  if (std::ferror(piece.file.stream)) return {"READ ERROR", piece.name};
+  return {};
+}
+
+int restore(const std::string& base_name) {
+  PieceSet set;
+  Failure failure = open_set(base_name, set);
+  if (failure.what) {
+    show(failure);
+    return 1;
   }
-  return true;
+  // No piece 01: the output is neither created nor touched.
+  if (set.pieces.empty()) {
+    vcl::ShowMessage("FILE RESTORED\nSIZE =0 BYTES");
+    return 0;
+  }
+  std::unique_ptr<char[]> buffer(new char[kCopyBlock]);
+
+  platform::OpenFile output;
+  if (!platform::open_output(base_name, output)) {
+    vcl::ShowMessage("outfile open error");
+    // The base name directly followed by piece 01's number, without the dot.
+    const std::string& first = set.pieces.front().name;
+    vcl::ShowMessage(base_name + first.substr(base_name.size() + 1));
+    return 1;
+  }
+  // A piece that is the output itself (a link to it, or it a link to a piece) would be
+  // emptied before it is read, or read while it grows: like cat, refuse it.
+  for (const Piece& p : set.pieces) {
+    if (platform::same_file(p.file.identity, output.identity)) {
+      std::fclose(output.stream);
+      show({"SAME FILE", p.name});
+      return 1;
+    }
+  }
+
+  std::uint64_t total = 0;
+  if (!platform::empty_output(output)) failure = {"WRITE ERROR", base_name};
+  for (Piece& p : set.pieces) {
+    if (failure.what) break;
+    std::printf("%s ", p.name.c_str());
+    failure = copy_piece(p, output.stream, base_name, buffer.get(), total);
+    PieceSet::close(p);
+  }
+  if (std::fclose(output.stream) != 0 && !failure.what) failure = {"WRITE ERROR", base_name};
+  if (failure.what) {
+    show(failure);
+    return 1;
+  }
+  vcl::ShowMessage("FILE RESTORED\nSIZE =" + std::to_string(total) + " BYTES");
+  return 0;
 }
 
 }  // namespace
@@ -56,50 +150,12 @@ bool copy_piece(std::FILE* piece, const std::string& piece_name, std::FILE* outp
 int joinpieces() { return restore_pieces(inputfile); }
 
 int restore_pieces(const std::string& base_name) {
-  std::uint64_t total = 0;
-  std::string number;
-  if (!number_text(1, number)) {
-    show_failure("MEMORY SHORTAGE", base_name);
+  // Every allocation happens before the output is opened; one that fails leaves the
+  // user's files as they were.
+  try {
+    return restore(base_name);
+  } catch (const std::bad_alloc&) {
+    vcl::ShowMessage("MEMORY SHORTAGE\n" + base_name + "\nFILE NOT RESTORED");
     return 1;
   }
-
-  // No piece 01: the output is neither created nor touched.
-  std::string piece_name = base_name + "." + number;
-  if (std::FILE* probe = std::fopen(piece_name.c_str(), "rb")) {
-    std::fclose(probe);
-  } else {
-    vcl::ShowMessage("FILE RESTORED\nSIZE =0 BYTES");
-    return 0;
-  }
-
-  std::FILE* output = std::fopen(base_name.c_str(), "wb");
-  if (!output) {
-    vcl::ShowMessage("outfile open error");
-    vcl::ShowMessage(base_name + number);
-    return 1;
-  }
-
-  std::unique_ptr<char[]> buffer(new char[kCopyBlock]);
-  bool ok = true;
-  for (int n = 1; n <= kLastPiece && ok; ++n) {
-    if (!number_text(n, number)) {
-      show_failure("MEMORY SHORTAGE", base_name);
-      ok = false;
-      break;
-    }
-    piece_name = base_name + "." + number;
-    std::FILE* piece = std::fopen(piece_name.c_str(), "rb");
-    if (!piece) break;  // the first missing number ends the set
-    std::printf("%s ", piece_name.c_str());
-    ok = copy_piece(piece, piece_name, output, base_name, buffer.get(), total);
-    std::fclose(piece);
-  }
-
-  if (std::fclose(output) != 0 && ok) {
-    show_failure("WRITE ERROR", base_name);
-    ok = false;
-  }
-  if (!ok) return 1;
-  vcl::ShowMessage("FILE RESTORED\nSIZE =" + std::to_string(total) + " BYTES");
-  return 0;
 }

@@ -1,9 +1,11 @@
 // knitbox: the restore window as a program.
 #include "Unit1.h"
+#include "files/files.h"
 
 namespace {
 
 int knitbox() {
+  platform::guard_standard_streams();
   try {
     vcl::Application->Initialize();
     vcl::Application->Title = "knitbox";

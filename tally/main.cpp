@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/files.h"
 #include "tally.h"
 
 int main(int argc, char** argv) {
+  platform::guard_standard_streams();
   int status = tally::run(argc, argv);
   // A result that did not reach its file must not pass for one that did.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

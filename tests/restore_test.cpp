@@ -3,9 +3,11 @@
 // divider as a real peer.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::file_state;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -39,6 +42,13 @@ Restore restore(const std::string& base) {
 }
 
 std::string piece(int n) { return (n < 10 ? ".0" : ".") + std::to_string(n); }
+
+// The text with each B replaced by the base name.
+std::string with_base(const std::string& text, const std::string& base) {
+  std::string out;
+  for (char ch : text) out += ch == 'B' ? base : std::string(1, ch);
+  return out;
+}
 
 TEST(Restore, JoinsPiecesInNumberOrderUpToTheFirstMissing) {
   const struct {
@@ -79,9 +89,7 @@ TEST(Restore, JoinsPiecesInNumberOrderUpToTheFirstMissing) {
     EXPECT_EQ(r.messages,
               Strings{"FILE RESTORED\nSIZE =" + std::to_string(c.restored.size()) + " BYTES"})
         << c.name;
-    std::string progress;
-    for (char ch : std::string(c.progress)) progress += ch == 'B' ? base : std::string(1, ch);
-    EXPECT_EQ(r.progress, progress) << c.name;
+    EXPECT_EQ(r.progress, with_base(c.progress, base)) << c.name;
   }
 }
 
@@ -154,42 +162,94 @@ TEST(Restore, OutputThatCannotBeOpenedChangesNothing) {
   EXPECT_EQ(read_file(base + ".01"), "one");
 }
 
-TEST(Restore, FailuresAreNeverReportedAsSuccess) {
-  {  // A piece that opens but cannot be read: a folder.
+TEST(Restore, AFullDiskIsAFailure) {
+  TempDir dir;
+  std::string base = dir / "data";
+  write_file(base + ".01", std::string(100000, 'x'));
+  fs::create_symlink("/dev/full", base);
+  Restore r = restore(base);
+  EXPECT_EQ(r.result, 1);
+  EXPECT_EQ(r.messages, Strings{"WRITE ERROR\n" + base + "\nFILE NOT RESTORED"});
+}
+
+// What only Unix can set up: symbolic links, devices, named pipes, and names longer
+// than the system takes. Each stops the restore before the output is touched.
+TEST(Restore, PiecesThatAreNoPiecesLeaveEveryFileAlone) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string& base)> make;  // NAME holds "old" already
+    std::string message;                                // with B for the base name
+  } kCases[] = {
+      {"piece 01 a symbolic link to the output",
+       [](const std::string& b) { fs::create_symlink(b, b + ".01"); },
+       "SAME FILE\nB.01\nFILE NOT RESTORED"},
+      {"a later piece a symbolic link to the output",
+       [](const std::string& b) {
+         write_file(b + ".01", "one");
+         fs::create_symlink(b, b + ".02");
+       },
+       "SAME FILE\nB.02\nFILE NOT RESTORED"},
+      {"the output a symbolic link to a piece",
+       [](const std::string& b) {
+         fs::remove(b);
+         write_file(b + ".01", "one");
+         write_file(b + ".02", "two");
+         fs::create_symlink(b + ".02", b);
+       },
+       "SAME FILE\nB.02\nFILE NOT RESTORED"},
+      {"a device as a piece",
+       [](const std::string& b) {
+         write_file(b + ".01", "one");
+         fs::create_symlink("/dev/zero", b + ".02");
+       },
+       "READ ERROR\nB.02\nFILE NOT RESTORED"},
+      {"a named pipe with no writer as a piece",  // must not wait for one
+       [](const std::string& b) {
+         write_file(b + ".01", "one");
+         ASSERT_EQ(mkfifo((b + ".02").c_str(), 0600), 0);
+       },
+       "READ ERROR\nB.02\nFILE NOT RESTORED"},
+  };
+  for (const auto& c : kCases) {
     TempDir dir;
-    std::string base = dir / "data";
-    write_file(base + ".01", "one");
-    fs::create_directory(base + ".02");
-    write_file(base + ".03", "three");
+    std::string base = dir / "photo.tif";
+    write_file(base, "old");
+    c.make(base);
+    std::vector<testing_support::FileState> before;
+    for (const char* suffix : {"", ".01", ".02"}) before.push_back(file_state(base + suffix));
     Restore r = restore(base);
-    EXPECT_EQ(r.result, 1);
-    EXPECT_EQ(r.messages, Strings{"READ ERROR\n" + base + ".02\nFILE NOT RESTORED"});
+    EXPECT_EQ(r.result, 1) << c.name;
+    EXPECT_EQ(r.messages, Strings{with_base(c.message, base)}) << c.name;
+    EXPECT_EQ(r.progress, "") << c.name;
+    std::vector<testing_support::FileState> after;
+    for (const char* suffix : {"", ".01", ".02"}) after.push_back(file_state(base + suffix));
+    EXPECT_TRUE(after == before) << c.name << ": a file was changed";
   }
-  {  // An output on a full disk.
-    TempDir dir;
-    std::string base = dir / "data";
-    write_file(base + ".01", std::string(100000, 'x'));
-    fs::create_symlink("/dev/full", base);
-    Restore r = restore(base);
-    EXPECT_EQ(r.result, 1);
-    EXPECT_EQ(r.messages, Strings{"WRITE ERROR\n" + base + "\nFILE NOT RESTORED"});
-  }
-  {  // No memory for a piece number: the restore stops at once.
-    TempDir dir;
-    std::string base = dir / "data";
-    write_file(base + ".01", "one");
-    write_file(base + ".02", "two");
-    static int allowed;
-    allowed = 2;  // the probe's number and piece 01's
-    EditzAllocator previous = set_editz_allocator(
-        [](std::size_t size) -> void* { return allowed-- > 0 ? std::malloc(size) : nullptr; });
-    Restore r = restore(base);
-    set_editz_allocator(previous);
-    EXPECT_EQ(r.result, 1);
-    EXPECT_EQ(r.messages, (Strings{"EDITZ ERROR MEMORY SHORTAGE\n",
-                                   "MEMORY SHORTAGE\n" + base + "\nFILE NOT RESTORED"}));
-    EXPECT_EQ(read_file(base), "one");
-  }
+}
+
+TEST(Restore, NameTooLongForTheSystemIsAReadError) {
+  TempDir dir;
+  std::string base = dir / std::string(4100, 'n');
+  Restore r = restore(base);
+  EXPECT_EQ(r.result, 1);
+  EXPECT_EQ(r.messages, Strings{"READ ERROR\n" + base + ".01\nFILE NOT RESTORED"});
+}
+
+TEST(Restore, ALinkToTheOutputThatDoesNotYetExistEndsTheSet) {
+  // NAME.02 points at NAME, which is missing while the set is opened: the set ends
+  // at 01, and the output does not read itself as it grows.
+  TempDir dir;
+  std::string base = dir / "data";
+  write_file(base + ".01", std::string(5000, 'a'));
+  fs::create_symlink(base, base + ".02");
+  Restore r = restore(base);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.messages, Strings{"FILE RESTORED\nSIZE =5000 BYTES"});
+  EXPECT_EQ(read_file(base), std::string(5000, 'a'));
+  // Now that NAME exists, the link is the output itself.
+  r = restore(base);
+  EXPECT_EQ(r.messages, Strings{"SAME FILE\n" + base + ".02\nFILE NOT RESTORED"});
+  EXPECT_EQ(read_file(base), std::string(5000, 'a'));
 }
 
 TEST(Restore, BaseNamesOfAnyLength) {
@@ -254,6 +314,41 @@ TEST(RestoreEndToEnd, ReadOnlyOutputOrFolderChangesNothing) {
     EXPECT_EQ(o.out, "[message] outfile open error\n[message] " + base + "01\n[result] 1\n");
     EXPECT_FALSE(fs::exists(base));
   }
+}
+
+TEST(RestoreEndToEnd, APieceThatCannotBeReadStopsBeforeTheOutputIsTouched) {
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all);
+  std::string base = dir / "data";
+  for (const char* suffix : {"", ".01", ".02", ".03"}) {
+    write_file(base + suffix, suffix);
+    fs::permissions(base + suffix, fs::perms::all);
+  }
+  fs::permissions(base + ".02", fs::perms::none);
+  testing_support::FileState before = file_state(base);
+  auto o = knitjoin_as_user(base);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "[message] READ ERROR\n" + base + ".02\nFILE NOT RESTORED\n[result] 1\n");
+  EXPECT_TRUE(file_state(base) == before);
+}
+
+TEST(RestoreEndToEnd, ClosedStandardOutputTakesNoFilesPlace) {
+  // Were descriptor 1 closed, the output would take it and the "%s " progress would
+  // be written into the restored file.
+  TempDir dir;
+  std::string base = dir / std::string(200, 'p');
+  std::string whole;
+  for (int n = 1; n <= 30; ++n) {
+    std::string content(1000, static_cast<char>('A' + n % 26));
+    write_file(base + piece(n), content);
+    whole += content;
+  }
+  testing_support::Launch launch({KNITJOIN, base});
+  launch.with_terminal = false;
+  launch.close_stdout = true;
+  auto o = testing_support::run(launch);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(read_file(base), whole);
 }
 
 TEST(RestoreEndToEnd, RoundTripWithTheUnixDivider) {

@@ -32,6 +32,24 @@ expect_message() {
   check "message $1"
 }
 
+# FILE, then the piece typed into FLTK's chooser. The file name field holds the
+# folder; the chooser completes names as they are typed, so put the cursor at the end
+# of the field and type the name slowly.
+choose_piece() {
+  local dialog
+  click "$1" 108 100  # FILE
+  dialog=$(wait_window Open)
+  xdotool windowactivate --sync "$dialog"
+  sleep 0.3
+  xdotool mousemove --window "$dialog" 470 321 click 1
+  xdotool key End
+  xdotool type --delay 60 "$2"
+  sleep 0.3
+  xdotool key Return
+  while xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; do sleep 0.1; done
+  check "piece $2 chosen"
+}
+
 make_pieces "$work"
 
 # 1. EXEC before FILE; FILE, a piece, EXEC; then EXIT ends with status 0. knitbox
@@ -46,19 +64,7 @@ check "window shown"
 click "$win" 216 100  # EXEC
 expect_message '"Input File not defined!"'
 
-click "$win" 108 100  # FILE
-dialog=$(wait_window Open)
-xdotool windowactivate --sync "$dialog"
-sleep 0.3
-# The file name field holds the folder; FLTK's chooser completes names as they are
-# typed, so put the cursor at the end of the field and type the name slowly.
-xdotool mousemove --window "$dialog" 470 321 click 1
-xdotool key End
-xdotool type --delay 60 "data.bin.02"
-sleep 0.3
-xdotool key Return
-while xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; do sleep 0.1; done
-check "piece chosen"
+choose_piece "$win" data.bin.02
 
 click "$win" 216 100  # EXEC
 expect_message '"FILE RESTORED\012SIZE =300001 BYTES"'  # xprop shows the line feed as \012
@@ -81,3 +87,25 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "closing the window ended with status $status"
 check "closed from the title bar, status 0"
+
+# 3. Started with standard output closed, the window still restores exactly and shows
+# its message box: no file the program opens takes descriptor 1. The piece names
+# printed pass the 4 KiB that standard output buffers, so they would reach whatever
+# held descriptor 1.
+long=$(printf 'q%.0s' $(seq 40))
+head -c 9900 /dev/urandom >"$work/long.kept"
+cp "$work/long.kept" "$work/$long"
+(cd "$work" && split -d -a 2 --numeric-suffixes=1 -b 100 "$long" "$long." && rm "$long")
+"$knitbox" >&- &
+pid=$!
+track_pid "$pid"
+win=$(wait_window Form1)
+choose_piece "$win" "$long.99"
+click "$win" 216 100  # EXEC
+expect_message '"FILE RESTORED\012SIZE =9900 BYTES"'
+cmp "$work/$long" "$work/long.kept" || fail "restored file differs with standard output closed"
+click "$win" 316 100  # EXIT
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "EXIT ended with status $status"
+check "standard output closed: restored, message shown, status 0"

@@ -22,6 +22,16 @@ void write_file(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), bytes.size());
 }
 
+FileState file_state(const std::string& path) {
+  std::error_code error;
+  FileState state;
+  state.modified = fs::last_write_time(path, error);
+  state.exists = !error;
+  // A device or a named pipe keeps only its time: reading it may never end.
+  if (state.exists && fs::is_regular_file(path)) state.bytes = read_file(path);
+  return state;
+}
+
 TempDir::TempDir() {
   std::random_device random;
   for (int tries = 0; tries < 100; ++tries) {

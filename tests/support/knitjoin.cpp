@@ -2,10 +2,12 @@
 // each message box on standard output. For end-to-end tests and benchmarks only.
 #include <cstdio>
 
+#include "files/files.h"
 #include "joinpieces.h"
 #include "vcl/scripted.h"
 
 int main(int argc, char** argv) {
+  platform::guard_standard_streams();
   if (argc != 2) {
     std::fprintf(stderr, "usage: knitjoin BASE\n");
     return 2;

@@ -14,7 +14,11 @@ namespace testing_support {
 namespace {
 
 [[noreturn]] void exec_child(const Launch& launch, int out_fd, int err_fd) {
-  if (out_fd >= 0) dup2(out_fd, STDOUT_FILENO);
+  if (launch.close_stdout) {
+    close(STDOUT_FILENO);
+  } else if (out_fd >= 0) {
+    dup2(out_fd, STDOUT_FILENO);
+  }
   dup2(err_fd, STDERR_FILENO);
   if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(126);
   std::vector<char*> args;

@@ -26,6 +26,8 @@ struct Launch {
   bool with_terminal = true;
   // Standard output goes to the terminal instead of a pipe.
   bool stdout_to_terminal = false;
+  // Standard output closed, as `program >&-` leaves it.
+  bool close_stdout = false;
 };
 
 Outcome run(const Launch& launch);
