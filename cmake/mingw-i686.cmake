@@ -1,4 +1,4 @@
-# 32-bit Windows, the deliverables. Built, not run: this machine cannot run 32-bit
-# programs.
+# 32-bit Windows, the deliverables; the tests run under Debian's 32-bit wine.
 set(MINGW_ARCH i686)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine)

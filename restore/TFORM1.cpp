@@ -22,19 +22,18 @@ const vcl::FormResource TFORM1 = {
     239,
     vcl::clBtnFace,
     {kFace, vcl::SHIFTJIS_CHARSET, vcl::clWindowText, -16, true},
-    96,
     {
-        // name, kind, left, top, width, height, caption, tab order, OnClick, font
-        {"Label1", ComponentKind::Label, 56, 24, 187, 27, "FILE RESTORE", -1, nullptr, &kTitleFont},
-        {"Button1", ComponentKind::Button, 72, 88, 73, 25, "FILE", 0, "Button1Click", nullptr},
-        {"Button2", ComponentKind::Button, 176, 88, 81, 25, "EXEC", 1, "Button2Click", nullptr},
-        {"Button3", ComponentKind::Button, 280, 88, 73, 25, "EXIT", 2, "Button3Click", nullptr},
-        {"Edit1", ComponentKind::Edit, 80, 136, 601, 24, "", 3, nullptr, nullptr},
-        {"OpenDialog1", ComponentKind::OpenDialog, 0, 0, 0, 0, nullptr, -1, nullptr, nullptr},
-        {"Label2", ComponentKind::Label, 32, 136, 44, 16, "FILE=", -1, nullptr, nullptr},
-        {"Label3", ComponentKind::Label, 288, 24, 173, 16, "INPUT ONE OF FILES ", -1, nullptr,
-         nullptr},
+        // In creation order, so the tab order runs FILE, EXEC, EXIT, the edit box.
+        // name, kind, left, top, width, height, caption, OnClick, font
+        {"Label1", ComponentKind::Label, 56, 24, 187, 27, "FILE RESTORE", nullptr, &kTitleFont},
+        {"Label2", ComponentKind::Label, 32, 136, 44, 16, "FILE=", nullptr, nullptr},
+        {"Label3", ComponentKind::Label, 288, 24, 173, 16, "INPUT ONE OF FILES ", nullptr, nullptr},
         {"Label4", ComponentKind::Label, 288, 48, 320, 16, "WHICH HAS BEEN MADE BY SLICEBOX.EXE",
-         -1, nullptr, nullptr},
+         nullptr, nullptr},
+        {"Button1", ComponentKind::Button, 72, 88, 73, 25, "FILE", "Button1Click", nullptr},
+        {"Button2", ComponentKind::Button, 176, 88, 81, 25, "EXEC", "Button2Click", nullptr},
+        {"Button3", ComponentKind::Button, 280, 88, 73, 25, "EXIT", "Button3Click", nullptr},
+        {"Edit1", ComponentKind::Edit, 80, 136, 601, 24, "", nullptr, nullptr},
+        {"OpenDialog1", ComponentKind::OpenDialog, 0, 0, 0, 0, nullptr, nullptr, nullptr},
     },
 };

@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "joinpieces.h"
@@ -19,7 +21,8 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner, TFORM1) {
   Label2 = Find<vcl::TLabel>("Label2");
   Label3 = Find<vcl::TLabel>("Label3");
   Label4 = Find<vcl::TLabel>("Label4");
-  // The resource names each button's handler; these are the published ones.
+  // The resource names each button's handler; these are the published ones. A name
+  // that is none of them is a broken resource, and says so.
   const struct {
     const char* name;
     void (TForm1::*handler)(vcl::TObject*);
@@ -28,9 +31,11 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner, TFORM1) {
                    {"Button3Click", &TForm1::Button3Click}};
   for (const vcl::ComponentResource& r : TFORM1.components) {
     if (!r.on_click) continue;
-    for (const auto& h : kHandlers)
-      if (std::strcmp(r.on_click, h.name) == 0)
-        Find<vcl::TButton>(r.name)->OnClick = [this, h](vcl::TObject* s) { (this->*h.handler)(s); };
+    const auto* h = std::find_if(std::begin(kHandlers), std::end(kHandlers),
+                                 [&](const auto& k) { return std::strcmp(k.name, r.on_click) == 0; });
+    if (h == std::end(kHandlers)) throw vcl::Exception(std::string("no handler ") + r.on_click);
+    auto handler = h->handler;
+    Find<vcl::TButton>(r.name)->OnClick = [this, handler](vcl::TObject* s) { (this->*handler)(s); };
   }
 }
 
@@ -38,7 +43,7 @@ void TForm1::Button1Click(vcl::TObject*) {
   if (!OpenDialog1->Execute()) return;
   Edit1->Text = OpenDialog1->FileName;
   std::string path = Edit1->Text;
-  std::size_t length = std::strlen(path.c_str());
+  std::size_t length = path.size();
   // A name ends in a dot and two bytes: two digits, or anything else, even one
   // double-byte character. A path that inputfile cannot hold is no name either.
   bool fits = length < sizeof inputfile;

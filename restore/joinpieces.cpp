@@ -85,14 +85,31 @@ Failure open_set(const std::string& base_name, PieceSet& set) {
 
 // Appends the whole piece to output, adding what it read to total.
 Failure copy_piece(Piece& piece, std::FILE* output, const std::string& output_name, char* buffer,
-                   std::uint64_t& total) {
+                   std::uint64_t& total, vcl::TProgress& progress) {
   for (;;) {
     std::size_t got = std::fread(buffer, 1, kCopyBlock, piece.file.stream);
     total += got;
     if (got && std::fwrite(buffer, 1, got, output) != got) return {"WRITE ERROR", output_name};
+    progress.Step(total);
     if (got < kCopyBlock) break;
   }
   if (std::ferror(piece.file.stream)) return {"READ ERROR", piece.name};
+  return {};
+}
+
+// Empties the output and copies the set into it, in number order, printing each
+// piece's name; the window shows how far it is meanwhile.
+Failure copy_set(PieceSet& set, std::FILE* output, const std::string& output_name, char* buffer,
+                 std::uint64_t& total) {
+  std::uint64_t size = 0;
+  for (const Piece& p : set.pieces) size += p.file.size;
+  vcl::TProgress progress(size);
+  for (Piece& p : set.pieces) {
+    std::printf("%s ", p.name.c_str());
+    Failure failure = copy_piece(p, output, output_name, buffer, total, progress);
+    PieceSet::close(p);
+    if (failure.what) return failure;
+  }
   return {};
 }
 
@@ -129,13 +146,9 @@ int restore(const std::string& base_name) {
   }
 
   std::uint64_t total = 0;
-  if (!platform::empty_output(output)) failure = {"WRITE ERROR", base_name};
-  for (Piece& p : set.pieces) {
-    if (failure.what) break;
-    std::printf("%s ", p.name.c_str());
-    failure = copy_piece(p, output.stream, base_name, buffer.get(), total);
-    PieceSet::close(p);
-  }
+  failure = platform::empty_output(output)
+                ? copy_set(set, output.stream, base_name, buffer.get(), total)
+                : Failure{"WRITE ERROR", base_name};
   if (std::fclose(output.stream) != 0 && !failure.what) failure = {"WRITE ERROR", base_name};
   if (failure.what) {
     show(failure);

@@ -25,8 +25,12 @@ class Window : public testing::Test {
     inputdefined = 0;
     vcl::Application->Title = "knitbox";
     form = new TForm1(nullptr);
+    vcl::Application->MainForm = form;
   }
-  void TearDown() override { delete form; }
+  void TearDown() override {
+    vcl::Application->MainForm = nullptr;
+    delete form;
+  }
 
   // One FILE press answered with path (nullopt: cancelled).
   void file(std::optional<std::string> path) {
@@ -141,6 +145,43 @@ TEST_F(Window, ExecRestoresTheStoredBaseNameEachTime) {
   EXPECT_FALSE(std::ifstream(dir / "typed by the user").good());
 }
 
+TEST_F(Window, ARestoreShowsHowFarItIsAndIgnoresTheUser) {
+  TempDir dir;
+  testing_support::write_file(dir / "a.01", "1");
+  testing_support::write_file(dir / "a.02", "");
+  testing_support::write_file(dir / "a.03", "23");
+  testing_support::write_file(dir / "a.04", "4");
+  file(dir / "a.01");
+  bool busy_during_restore = false;
+  // A click on EXEC and one on EXIT while the restore runs: neither may act.
+  vcl::scripted::script().while_busy = {[&] {
+                                          busy_during_restore = vcl::scripted::script().busy_cursor;
+                                          form->Button2->Click();
+                                        },
+                                        [&] { form->Button3->Click(); }};
+  testing::internal::CaptureStdout();
+  form->Button2->Click();
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(busy_during_restore);
+  EXPECT_FALSE(vcl::scripted::script().busy_cursor);
+  EXPECT_FALSE(vcl::scripted::script().closed);
+  EXPECT_EQ(messages(), Strings{"FILE RESTORED\nSIZE =4 BYTES"});
+  // Each number once, as the bytes pass; the empty piece changes nothing; the form's
+  // own title is back before the message box.
+  EXPECT_EQ(vcl::scripted::script().titles,
+            (Strings{"Form1 - 0%", "Form1 - 25%", "Form1 - 75%", "Form1 - 100%", "Form1"}));
+  EXPECT_EQ(form->Caption(), "Form1");
+  // Afterwards the buttons work again.
+  form->Button3->Click();
+  EXPECT_TRUE(vcl::scripted::script().closed);
+}
+
+TEST_F(Window, AMisspeltComponentNameIsLoud) {
+  EXPECT_THROW(form->Find<vcl::TButton>("Buton1"), vcl::Exception);
+  EXPECT_THROW(form->Find<vcl::TButton>("Edit1"), vcl::Exception);  // not a button
+  EXPECT_EQ(form->Find<vcl::TButton>("Button1"), form->Button1);
+}
+
 TEST_F(Window, ExitClosesTheWindow) {
   form->Button3->Click();
   EXPECT_TRUE(vcl::scripted::script().closed);
@@ -166,29 +207,29 @@ TEST(WindowLayout, ComponentsAsDesigned) {
                "\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e");  // ＭＳ Ｐゴシック
   EXPECT_EQ(r.font.Height, -16);
   EXPECT_TRUE(r.font.Bold);
+  // In creation order, which is also the tab order of the buttons and the edit box.
   const struct {
     const char* name;
     int left, top, width, height;
     const char* caption;
-    int tab_order;
   } kComponents[] = {
-      {"Label1", 56, 24, 187, 27, "FILE RESTORE", -1},
-      {"Button1", 72, 88, 73, 25, "FILE", 0},
-      {"Button2", 176, 88, 81, 25, "EXEC", 1},
-      {"Button3", 280, 88, 73, 25, "EXIT", 2},
-      {"Edit1", 80, 136, 601, 24, "", 3},
-      {"OpenDialog1", 0, 0, 0, 0, nullptr, -1},
-      {"Label2", 32, 136, 44, 16, "FILE=", -1},
-      {"Label3", 288, 24, 173, 16, "INPUT ONE OF FILES ", -1},
-      {"Label4", 288, 48, 320, 16, "WHICH HAS BEEN MADE BY SLICEBOX.EXE", -1},
+      {"Label1", 56, 24, 187, 27, "FILE RESTORE"},
+      {"Label2", 32, 136, 44, 16, "FILE="},
+      {"Label3", 288, 24, 173, 16, "INPUT ONE OF FILES "},
+      {"Label4", 288, 48, 320, 16, "WHICH HAS BEEN MADE BY SLICEBOX.EXE"},
+      {"Button1", 72, 88, 73, 25, "FILE"},
+      {"Button2", 176, 88, 81, 25, "EXEC"},
+      {"Button3", 280, 88, 73, 25, "EXIT"},
+      {"Edit1", 80, 136, 601, 24, ""},
+      {"OpenDialog1", 0, 0, 0, 0, nullptr},
   };
   ASSERT_EQ(r.components.size(), std::size(kComponents));
   for (std::size_t i = 0; i < r.components.size(); ++i) {
     const auto& got = r.components[i];
     const auto& want = kComponents[i];
     EXPECT_STREQ(got.name, want.name);
-    EXPECT_EQ((std::vector<int>{got.left, got.top, got.width, got.height, got.tab_order}),
-              (std::vector<int>{want.left, want.top, want.width, want.height, want.tab_order}))
+    EXPECT_EQ((std::vector<int>{got.left, got.top, got.width, got.height}),
+              (std::vector<int>{want.left, want.top, want.width, want.height}))
         << want.name;
     if (want.caption) {
       EXPECT_STREQ(got.caption, want.caption) << want.name;

@@ -15,6 +15,12 @@ void destroy_window(TForm& form);
 // Shows the window and dispatches events until it is closed.
 void run(TForm& main_form);
 void close(TForm& form);
+void set_caption(TForm& form, const std::string& caption);
+// The busy cursor over the form, or its own one again.
+void set_busy(TForm& form, bool busy);
+// Handles the events already waiting, without waiting for more. While the application
+// is busy, clicks and keys are dropped here.
+void process_messages();
 
 std::string edit_text(const TEdit& edit);
 void set_edit_text(TEdit& edit, const std::string& text);

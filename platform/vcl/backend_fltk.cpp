@@ -11,8 +11,12 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "text/cp932.h"
 #include "vcl/backend.h"
@@ -68,6 +72,45 @@ Fl_Font font_for(const TFont& font) {
   }
   cache[font.Name] = chosen;
   return chosen;
+}
+
+// A push button as Windows has it: Space, and Enter too, click it while it has the
+// focus. FLTK's own button takes Space only.
+class PushButton : public Fl_Button {
+ public:
+  using Fl_Button::Fl_Button;
+  int handle(int event) override {
+    const int key = Fl::event_key();
+    if (event == FL_KEYBOARD && Fl::focus() == this && (key == FL_Enter || key == FL_KP_Enter)) {
+      do_callback();
+      return 1;
+    }
+    return Fl_Button::handle(event);
+  }
+};
+
+// While the application is busy, the user's input goes nowhere: a click on EXEC must
+// not start a second restore inside the first, nor a key type into the edit box, nor
+// the title bar close the window under it. Repainting and the like go on.
+int dispatch(int event, Fl_Window* window) {
+  if (Application->Busy()) {
+    switch (event) {
+      case FL_PUSH:
+      case FL_RELEASE:
+      case FL_DRAG:
+      case FL_MOUSEWHEEL:
+      case FL_KEYDOWN:
+      case FL_KEYUP:
+      case FL_SHORTCUT:
+      case FL_PASTE:
+      case FL_DND_ENTER:
+      case FL_DND_DRAG:
+      case FL_DND_RELEASE:
+      case FL_CLOSE:
+        return 1;
+    }
+  }
+  return Fl::handle_(event, window);
 }
 
 void style(Fl_Widget* w, const TFont& font) {
@@ -143,6 +186,7 @@ void fit_frame(Fl_Window& window, const FormResource& r) {
 void initialize() {
   Fl::scheme("gtk+");
   Fl::visual(FL_DOUBLE | FL_INDEX);
+  Fl::event_dispatch(dispatch);
 }
 
 void create_window(TForm& form) {
@@ -152,11 +196,10 @@ void create_window(TForm& form) {
                            r.height - kFrameTop - kFrameBottom);
   window->copy_label(r.caption);
   window->color(color_of(r.color));
-  std::size_t i = 0;
   for (TComponent* c : form.Components()) {
-    const ComponentResource& cr = r.components[i++];
     auto* control = dynamic_cast<TControl*>(c);
     if (!control) continue;  // the dialog is not drawn in the window
+    const ComponentResource& cr = control->Resource;
     Fl_Widget* w = nullptr;
     switch (cr.kind) {
       case ComponentKind::Label:
@@ -164,7 +207,7 @@ void create_window(TForm& form) {
         w->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
         break;
       case ComponentKind::Button: {
-        w = new Fl_Button(cr.left, cr.top, cr.width, cr.height);
+        w = new PushButton(cr.left, cr.top, cr.width, cr.height);
         w->callback([](Fl_Widget*, void* button) { static_cast<TButton*>(button)->Click(); },
                     control);
         break;
@@ -193,8 +236,12 @@ void create_window(TForm& form) {
     control->Native = w;
   }
   window->end();
-  // Closing from the title bar closes the form as Close does.
-  window->callback([](Fl_Widget* w, void*) { w->hide(); });
+  // Closing from the title bar closes the form as Close does. Escape reaches this
+  // callback too: a form without a cancel button ignores it.
+  window->callback([](Fl_Widget* w, void*) {
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+    w->hide();
+  });
   form.Native = window;
 }
 
@@ -207,10 +254,25 @@ void run(TForm& main_form) {
   auto* window = static_cast<Fl_Double_Window*>(main_form.Native);
   window->show();
   fit_frame(*window, main_form.Resource);
+  // A form is sizeable and can be maximised; no control is anchored to the right or
+  // bottom, so resizing moves nothing (a window without a resizable child keeps its
+  // children where they are). Set after fit_frame: FLTK pins the size of such a
+  // window whenever the program resizes it.
+  window->size_range(1, 1);
   while (window->shown()) Fl::wait();
 }
 
 void close(TForm& form) { static_cast<Fl_Double_Window*>(form.Native)->hide(); }
+
+void set_caption(TForm& form, const std::string& caption) {
+  static_cast<Fl_Double_Window*>(form.Native)->copy_label(caption.c_str());
+}
+
+void set_busy(TForm& form, bool busy) {
+  static_cast<Fl_Double_Window*>(form.Native)->cursor(busy ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
+}
+
+void process_messages() { Fl::check(); }
 
 std::string edit_text(const TEdit& edit) { return static_cast<Fl_Input*>(edit.Native)->value(); }
 

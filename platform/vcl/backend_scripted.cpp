@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "vcl/backend.h"
 #include "vcl/scripted.h"
@@ -16,15 +17,44 @@ void reset() { script() = Script(); }
 }  // namespace scripted
 
 namespace backend {
+namespace {
+
+// An edit box's text lives with its "widget", as it does in a real toolkit.
+std::string& text_of(const TEdit& edit) { return *static_cast<std::string*>(edit.Native); }
+
+}  // namespace
 
 void initialize() {}
-void create_window(TForm&) {}
-void destroy_window(TForm&) {}
+
+void create_window(TForm& form) {
+  for (TComponent* c : form.Components())
+    if (auto* edit = dynamic_cast<TEdit*>(c))
+      edit->Native = new std::string(edit->Resource.caption ? edit->Resource.caption : "");
+}
+
+void destroy_window(TForm& form) {
+  for (TComponent* c : form.Components())
+    if (auto* edit = dynamic_cast<TEdit*>(c)) delete &text_of(*edit);
+}
+
 void run(TForm&) {}
 void close(TForm&) { scripted::script().closed = true; }
+void set_caption(TForm&, const std::string& caption) {
+  scripted::script().titles.push_back(caption);
+}
+void set_busy(TForm&, bool busy) { scripted::script().busy_cursor = busy; }
 
-std::string edit_text(const TEdit& edit) { return edit.value; }
-void set_edit_text(TEdit&, const std::string&) {}
+void process_messages() {
+  auto& pending = scripted::script().while_busy;
+  while (!pending.empty()) {
+    auto event = std::move(pending.front());
+    pending.pop_front();
+    event();
+  }
+}
+
+std::string edit_text(const TEdit& edit) { return text_of(edit); }
+void set_edit_text(TEdit& edit, const std::string& text) { text_of(edit) = text; }
 
 bool open_dialog(std::string& chosen) {
   scripted::Script& s = scripted::script();

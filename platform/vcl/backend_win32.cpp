@@ -15,12 +15,32 @@ namespace {
 
 constexpr char kWindowClass[] = "VclForm";
 
+// Control ids start above the dialog manager's IDOK (1) and IDCANCEL (2), which Enter
+// and Escape send: no control can be taken for the form's default or cancel button.
+constexpr int kFirstControlId = 100;
+
 struct FormState {
   HWND window = nullptr;
   HBRUSH background = nullptr;
   std::vector<HFONT> fonts;
-  std::vector<TControl*> controls;  // by control id - 1
+  std::vector<TControl*> controls;  // by control id - kFirstControlId
+  HWND focus = nullptr;             // the control to give the focus back to
 };
+
+// The form's push button that has the focus, or nullptr.
+TButton* focused_button(FormState& state) {
+  HWND focus = GetFocus();
+  for (TControl* c : state.controls)
+    if (c->Native == focus) return dynamic_cast<TButton*>(c);
+  return nullptr;
+}
+
+// The user's input, which a busy application drops.
+bool is_input(const MSG& m) {
+  return (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
+         (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+         (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK);
+}
 
 // Japanese sans-serif faces that can stand in for the designer's, best first; then
 // the system's own sans-serif.
@@ -67,11 +87,37 @@ LRESULT CALLBACK form_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_COMMAND:
       if (state && HIWORD(w) == BN_CLICKED) {
-        int id = LOWORD(w);
-        if (id >= 1 && id <= static_cast<int>(state->controls.size()))
-          if (auto* button = dynamic_cast<TButton*>(state->controls[id - 1])) button->Click();
+        const int index = LOWORD(w) - kFirstControlId;
+        if (index >= 0 && index < static_cast<int>(state->controls.size()))
+          if (auto* button = dynamic_cast<TButton*>(state->controls[index])) button->Click();
         return 0;
       }
+      break;
+    case WM_NEXTDLGCTL: {  // Tab and Shift+Tab, from IsDialogMessage
+      HWND next = LOWORD(l) ? reinterpret_cast<HWND>(w)
+                            : GetNextDlgTabItem(window, GetFocus(), w != 0);
+      if (next) SetFocus(next);
+      return 0;
+    }
+    case WM_ACTIVATE:  // the focus leaves with the window and comes back to its control
+      if (state) {
+        if (LOWORD(w) == WA_INACTIVE) {
+          HWND focus = GetFocus();
+          if (focus && IsChild(window, focus)) state->focus = focus;
+        } else if (state->focus) {
+          SetFocus(state->focus);
+        }
+        return 0;
+      }
+      break;
+    case WM_SETCURSOR:
+      if (Application->Busy()) {
+        SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        return TRUE;
+      }
+      break;
+    case WM_CLOSE:
+      if (Application->Busy()) return 0;
       break;
     case WM_CTLCOLORSTATIC:
       if (state) {
@@ -115,15 +161,15 @@ void create_window(TForm& form) {
                    reinterpret_cast<LONG_PTR>(state->background));
   SetWindowLongPtrA(state->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
 
-  std::size_t i = 0;
   for (TComponent* c : form.Components()) {
-    const ComponentResource& cr = r.components[i++];
     auto* control = dynamic_cast<TControl*>(c);
     if (!control) continue;
+    const ComponentResource& cr = control->Resource;
     HFONT font = make_font(control->Font);
     state->fonts.push_back(font);
+    const auto id = reinterpret_cast<HMENU>(
+        static_cast<INT_PTR>(kFirstControlId + state->controls.size()));
     state->controls.push_back(control);
-    const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(state->controls.size()));
     const char* kind = "STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD extended = 0;
@@ -151,6 +197,7 @@ void create_window(TForm& form) {
     SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     SetWindowLongPtrA(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
     control->Native = child;
+    if (!state->focus && (style & WS_TABSTOP)) state->focus = child;  // first in tab order
   }
 }
 
@@ -165,18 +212,50 @@ void destroy_window(TForm& form) {
 }
 
 void run(TForm& main_form) {
-  HWND window = state_of(main_form)->window;
+  FormState& state = *state_of(main_form);
+  HWND window = state.window;
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
+  if (state.focus) SetFocus(state.focus);
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (IsDialogMessageA(window, &message)) continue;  // Tab between the controls
+    // Enter clicks the focused push button, as Space does; elsewhere it would send
+    // IDOK, which no control has. Escape sends IDCANCEL, which none has either.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+      if (TButton* button = focused_button(state)) {
+        button->Click();
+        continue;
+      }
+    }
+    if (IsDialogMessageA(window, &message)) continue;  // Tab, Space, Escape
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
 }
 
 void close(TForm& form) { DestroyWindow(state_of(form)->window); }
+
+void set_caption(TForm& form, const std::string& caption) {
+  SetWindowTextA(state_of(form)->window, caption.c_str());
+}
+
+void set_busy(TForm&, bool busy) {
+  // WM_SETCURSOR keeps it while the pointer moves; this shows it at once.
+  SetCursor(LoadCursor(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void process_messages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {  // for the loop in run, which ends on it
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (Application->Busy() && is_input(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
 
 std::string edit_text(const TEdit& edit) {
   HWND box = static_cast<HWND>(edit.Native);

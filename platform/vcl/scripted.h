@@ -1,8 +1,10 @@
 // The scripted backend: no window at all. File-open dialogs answer from a queue, and
-// every message box is recorded, for tests of the window logic and for headless tools.
+// every message box and title is recorded, for tests of the window logic and for
+// headless tools.
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +20,13 @@ struct Script {
   std::vector<std::string> messages;  // ShowMessage texts, in order
   std::vector<std::string> errors;    // error boxes, in order
   std::string last_caption;           // the caption of the last box
-  bool echo = false;                  // also print each box on standard output
-  bool closed = false;                // the main form was closed
+  std::vector<std::string> titles;    // every title a form was given, in order
+  bool busy_cursor = false;           // the busy cursor shows
+  // What the user does while a long task handles events: each runs once, at the next
+  // chance the task gives, as a queued click or key would.
+  std::deque<std::function<void()>> while_busy;
+  bool echo = false;    // also print each box on standard output
+  bool closed = false;  // the main form was closed
 };
 
 Script& script();

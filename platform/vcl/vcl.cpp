@@ -26,7 +26,7 @@ TControl::TControl(TComponent* owner, const ComponentResource& resource, const T
 }
 
 void TButton::Click() {
-  if (!OnClick) return;
+  if (!OnClick || Application->Busy()) return;
   try {
     OnClick(this);
   } catch (const std::exception& e) {
@@ -36,13 +36,9 @@ void TButton::Click() {
   }
 }
 
-TEdit::TEdit(TComponent* owner, const ComponentResource& resource, const TFont& font)
-    : TControl(owner, resource, font), value(resource.caption ? resource.caption : "") {}
-
 TEdit::TextProperty::operator std::string() const { return backend::edit_text(edit_); }
 
 TEdit::TextProperty& TEdit::TextProperty::operator=(const std::string& text) {
-  edit_.value = text;
   backend::set_edit_text(edit_, text);
   return *this;
 }
@@ -55,7 +51,7 @@ bool TOpenDialog::Execute() {
 }
 
 TForm::TForm(TComponent* owner, const FormResource& resource)
-    : TComponent(owner), Resource(resource) {
+    : TComponent(owner), Resource(resource), caption_(resource.caption) {
   Name = resource.name;
   for (const ComponentResource& r : resource.components) {
     TComponent* c = nullptr;
@@ -83,6 +79,11 @@ TForm::~TForm() { backend::destroy_window(*this); }
 
 void TForm::Close() { backend::close(*this); }
 
+void TForm::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  backend::set_caption(*this, caption);
+}
+
 void TApplication::Initialize() { backend::initialize(); }
 
 void TApplication::Run() {
@@ -95,6 +96,47 @@ void TApplication::ShowException(const std::exception& e) {
 
 void ShowMessage(const std::string& text) {
   backend::message_box(Application->Title, text, backend::BoxIcon::kPlain);
+}
+
+namespace {
+
+// Often enough that the window repaints smoothly and Windows never takes it for hung.
+constexpr auto kHandleEvery = std::chrono::milliseconds(50);
+
+}  // namespace
+
+TProgress::TProgress(std::uint64_t total)
+    : total_(total), handled_(std::chrono::steady_clock::now()) {
+  ++Application->busy_;
+  if (TForm* form = Application->MainForm) {
+    caption_ = form->Caption();
+    backend::set_busy(*form, true);
+  }
+  Step(0);
+}
+
+void TProgress::Step(std::uint64_t done) {
+  const int percent = total_ ? static_cast<int>(done * 100 / total_) : 100;
+  const auto now = std::chrono::steady_clock::now();
+  if (percent != percent_) {
+    percent_ = percent;
+    if (TForm* form = Application->MainForm)
+      form->SetCaption(caption_ + " - " + std::to_string(percent) + "%");
+  } else if (now - handled_ < kHandleEvery) {
+    return;
+  }
+  handled_ = now;
+  backend::process_messages();
+}
+
+void TProgress::End() {
+  if (ended_) return;
+  ended_ = true;
+  if (TForm* form = Application->MainForm) {
+    form->SetCaption(caption_);
+    backend::set_busy(*form, false);
+  }
+  --Application->busy_;
 }
 
 }  // namespace vcl

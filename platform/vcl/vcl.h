@@ -7,6 +7,8 @@
 // Texts are byte strings, passed to the backend unchanged.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -47,20 +49,20 @@ struct ComponentResource {
   ComponentKind kind;
   int left, top, width, height;
   const char* caption;   // or the edit box's text
-  int tab_order;         // -1 for components that take no focus
   const char* on_click;  // name of the handler, or nullptr
   const TFont* font;     // nullptr: the form's font
 };
 
-// A window's layout, as the designer stored it.
+// A window's layout, as the designer stored it, at 96 pixels per inch.
 struct FormResource {
   const char* name;
   const char* caption;
   int left, top, width, height;  // outer position and size on the screen
   TColor color;
   TFont font;
-  int pixels_per_inch;
-  std::vector<ComponentResource> components;  // in creation order
+  // In creation order, which is also the tab order of the buttons and edit boxes;
+  // the first of them has the focus when the window opens.
+  std::vector<ComponentResource> components;
 };
 
 class TObject {
@@ -104,13 +106,13 @@ class TButton : public TControl {
   using TControl::TControl;
   TNotifyEvent OnClick;
   // Runs OnClick as the message loop does: an exception that escapes it is shown in
-  // the application's error box.
+  // the application's error box. Ignored while the application is busy.
   void Click();
 };
 
 class TEdit : public TControl {
  public:
-  TEdit(TComponent* owner, const ComponentResource& resource, const TFont& font);
+  using TControl::TControl;
 
   // Edit1->Text = "..."; std::string s = Edit1->Text;
   class TextProperty {
@@ -122,8 +124,6 @@ class TEdit : public TControl {
    private:
     TEdit& edit_;
   } Text{*this};
-
-  std::string value;  // the text, where the backend keeps no widget of its own
 };
 
 class TOpenDialog : public TComponent {
@@ -141,11 +141,14 @@ class TForm : public TComponent {
   TForm(TComponent* owner, const FormResource& resource);
   ~TForm() override;
 
+  // The component of that name and class; a name the resource does not hold, or a
+  // component of another class, throws, so that a misspelt name cannot pass unseen.
   template <typename T>
-  T* Find(const char* name) const {
+  T* Find(const std::string& name) const {
     for (TComponent* c : components_)
-      if (c->Name == name) return dynamic_cast<T*>(c);
-    return nullptr;
+      if (c->Name == name)
+        if (auto* found = dynamic_cast<T*>(c)) return found;
+    throw Exception("no such component: " + name);
   }
   const std::vector<TComponent*>& Components() const { return components_; }
   const FormResource& Resource;
@@ -154,8 +157,13 @@ class TForm : public TComponent {
   // Closes the window; closing the main form ends Application->Run.
   void Close();
 
+  // The title bar's text; the resource's caption at first.
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+
  private:
   std::vector<TComponent*> components_;
+  std::string caption_;
 };
 
 class TApplication : public TComponent {
@@ -176,9 +184,44 @@ class TApplication : public TComponent {
 
   std::string Title;
   TForm* MainForm = nullptr;
+
+  // True while a TProgress lives: clicks and keys on the windows are ignored.
+  bool Busy() const { return busy_ > 0; }
+
+ private:
+  friend class TProgress;
+  int busy_ = 0;
 };
 
 extern TApplication* Application;
+
+// Keeps the windows alive through a long task that runs inside an event handler, as a
+// VCL program calls Application->ProcessMessages() between the task's steps. While
+// it lives, the busy cursor shows over the main form, the windows are repainted,
+// clicks and keys on them are ignored, and the main form's title tells how far the
+// task is ("Form1 - 37%"). End, or the destructor, gives the title and cursor back.
+class TProgress {
+ public:
+  explicit TProgress(std::uint64_t total);
+  ~TProgress() { End(); }
+  TProgress(const TProgress&) = delete;
+  TProgress& operator=(const TProgress&) = delete;
+
+  // done of total is finished. Cheap enough to call after every block of a copy: the
+  // title changes only when the percentage does, and events are handled at most
+  // every few hundredths of a second besides.
+  void Step(std::uint64_t done);
+  void End();
+
+ private:
+  void Show(int percent);
+
+  std::uint64_t total_;
+  int percent_ = -1;
+  bool ended_ = false;
+  std::string caption_;  // the main form's own title, given back at the end
+  std::chrono::steady_clock::time_point handled_;
+};
 
 // A modal message box with the text and one OK button, no icon, centred on the
 // screen, captioned with the application's title.

@@ -28,7 +28,7 @@ expect_message() {
   text=$(xprop -id "$box" WM_ICON_NAME | sed 's/^[^=]*= //')
   [ "$text" = "$1" ] || fail "message box says $text, not $1"
   xdotool windowactivate --sync "$box" key Return
-  while xdotool search --onlyvisible --name '^knitbox$' >/dev/null 2>&1; do sleep 0.1; done
+  wait_gone knitbox || fail "the message box did not close"
   check "message $1"
 }
 
@@ -46,7 +46,7 @@ choose_piece() {
   xdotool type --delay 60 "$2"
   sleep 0.3
   xdotool key Return
-  while xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; do sleep 0.1; done
+  wait_gone Open || fail "the dialog did not close"
   check "piece $2 chosen"
 }
 
@@ -109,3 +109,44 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "EXIT ended with status $status"
 check "standard output closed: restored, message shown, status 0"
+
+# 4. Keys and size as a form has them. FILE has the focus at start; Space and Enter
+# both press it; Escape does nothing, since the form has no cancel button. Then a
+# long restore, of 300 MiB in /dev/shm, where this window starts.
+shm=$(mktemp -d /dev/shm/knitbox-e2e.XXXXXX)
+cleanup() { stop_x; rm -rf "$work" "$shm"; }
+for n in 01 02 03; do truncate -s 100M "$shm/big.$n"; done
+cd "$shm"
+"$knitbox" &
+pid=$!
+track_pid "$pid"
+win=$(wait_window Form1)
+for key in space Return; do
+  xdotool windowactivate --sync "$win" key "$key"
+  dialog=$(wait_window Open) || fail "$key on the focused FILE button opened no dialog"
+  xdotool windowactivate --sync "$dialog" key Escape
+  wait_gone Open || fail "the dialog did not close"
+  check "$key presses the focused FILE button"
+done
+xdotool windowactivate --sync "$win" key Escape
+sleep 0.5
+kill -0 "$pid" 2>/dev/null && xdotool search --onlyvisible --name '^Form1$' >/dev/null ||
+  fail "Escape closed the window"
+check "Escape leaves the window open"
+xdotool windowsize --sync "$win" 900 400
+size=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }')
+[ "$size" = 900x400 ] || fail "the window could not be resized: $size"
+check "the window can be resized"
+
+# The long restore: the title tells how far it is and is Form1 again before the
+# message box. xprop reports every change of the title.
+xprop -id "$win" -spy WM_NAME >"$work/titles" &
+track_pid $!
+choose_piece "$win" big.01
+click "$win" 216 100  # EXEC
+expect_message '"FILE RESTORED\012SIZE =314572800 BYTES"'
+grep -Eq '"Form1 - [0-9]+%"' "$work/titles" || fail "no percentage in the title: $(cat "$work/titles")"
+tail -n1 "$work/titles" | grep -q '= "Form1"$' || fail "the title did not return to Form1"
+check "a long restore shows $(grep -c '%' "$work/titles") percentages in the title, then Form1"
+click "$win" 316 100  # EXIT
+wait "$pid" || fail "EXIT ended with status $?"

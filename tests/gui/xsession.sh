@@ -3,6 +3,7 @@
 #   start_x            starts Xvfb and openbox, exports DISPLAY
 #   stop_x             stops them (and anything registered with track_pid)
 #   wait_window NAME   waits up to a minute for a visible window titled NAME, prints its id
+#   wait_gone NAME     waits up to a minute until no visible window is titled NAME
 #   click WINDOW X Y   clicks at a point of the window's client area
 #   make_pieces DIR    writes DIR/kept.bin (300,001 random bytes) and its pieces
 #                      DIR/data.bin.01 .. .04, as the Unix divider writes them
@@ -17,12 +18,18 @@ start_x() {
   # -displayfd picks a free display number and writes it once the server is ready.
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
   track_pid $!
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     [ -s "$fd_file" ] && break
     sleep 0.1
   done
-  export DISPLAY=":$(head -n1 "$fd_file")"
+  local number
+  number=$(head -n1 "$fd_file")
   rm -f "$fd_file"
+  [ -n "$number" ] || { echo "FAIL: Xvfb did not start within 30 s" >&2; return 1; }
+  export DISPLAY=":$number"
+  # The first program to ask for fonts on a new machine would build fontconfig's cache
+  # while a test waits for its window; build it now.
+  fc-list >/dev/null 2>&1 || true
   # Without a window manager, dialogs may not get the keyboard focus.
   openbox --sm-disable >/dev/null 2>&1 &
   track_pid $!
@@ -45,6 +52,16 @@ wait_window() {
   id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || true
   [ -n "$id" ] || { echo "FAIL: no window titled $1 within 60 s" >&2; return 1; }
   echo "$id"
+}
+
+wait_gone() {
+  local _
+  for _ in $(seq 600); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  echo "FAIL: the window titled $1 is still there after 60 s" >&2
+  return 1
 }
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# knitbox.exe under wine64 on a headless display: the window shows (a screenshot is
-# saved beside the exe), FILE picks a piece in the system's open dialog, EXEC restores
-# the set, and closing the window ends the program with status 0.
-# Usage: knitbox_exe_e2e.sh KNITBOX_EXE
+# knitbox.exe under wine on a headless display: the window shows (a screenshot is saved
+# beside the exe), FILE picks a piece in the system's open dialog, EXEC restores the
+# set, Space and Enter press the focused FILE button, Escape does nothing, the window
+# can be resized, a long restore shows its progress in the title, and closing the
+# window ends the program with status 0.
+# Usage: knitbox_exe_e2e.sh KNITBOX_EXE WINE_LOADER   (with ctest's wine environment)
 set -euo pipefail
 exe=$(realpath "$1")
+wine=$2
+wineserver=$(dirname "$wine")/wineserver
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/wine_env.sh" "$(dirname "$exe")"
 source "$here/../gui/xsession.sh"
 work=$(mktemp -d)
-cleanup() { stop_x; "${wine%64}server" -k 2>/dev/null || true; rm -rf "$work"; }
+cleanup() { stop_x; "$wineserver" -k 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
@@ -19,13 +22,35 @@ fail() {
 }
 check() { echo "ok: $*"; }
 
+# FILE, then the piece's name typed into the dialog, which opens in the current
+# folder with the file name field focused.
+choose_piece() {
+  click "$win" 108 100  # FILE
+  wait_window Open >/dev/null || fail "no open dialog"
+  sleep 1
+  xdotool type --delay 50 "$1"
+  xdotool key Return
+  wait_gone Open || fail "the dialog did not close"
+  check "piece $1 chosen"
+}
+
+# Waits for the message box, then dismisses it.
+dismiss_message() {
+  local box
+  box=$(wait_window knitbox) || fail "no message box"
+  xdotool windowactivate --sync "$box" key Return
+  wait_gone knitbox || fail "the message box did not close"
+}
+
 make_pieces "$work"
+# Three sparse pieces of 100 MiB for a restore long enough to watch.
+for n in 01 02 03; do truncate -s 100M "$work/big.$n"; done
 
 start_x
 # A wine server left from a run without a display would keep serving a desktop that
 # no one can see: end it, so that this program's wine starts one on our display.
-"${wine%64}server" -k 2>/dev/null || true
-"${wine%64}server" -w 2>/dev/null || true
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
 (cd "$work" && exec "$wine" "$exe" 2>"$work/wine.log") &
 pid=$!
 track_pid "$pid"
@@ -34,21 +59,43 @@ sleep 2
 xwd -silent -root | convert xwd:- -crop 737x239+245+247 "$(dirname "$exe")/knitbox-wine.png"
 check "window shown, screenshot saved"
 
-click "$win" 108 100  # FILE
-wait_window Open >/dev/null || fail "no open dialog"
+# FILE has the focus in the new window: Space and Enter press it.
+for key in space Return; do
+  xdotool windowactivate --sync "$win"
+  sleep 0.5
+  xdotool key "$key"
+  wait_window Open >/dev/null || fail "$key on the focused FILE button opened no dialog"
+  sleep 1
+  xdotool key Escape
+  wait_gone Open || fail "the dialog did not close"
+  check "$key presses the focused FILE button"
+done
+xdotool windowactivate --sync "$win" key Escape
 sleep 1
-# The dialog opens in the current folder with the file name field focused.
-xdotool type --delay 50 "data.bin.02"
-xdotool key Return
-while xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; do sleep 0.2; done
-check "piece chosen"
-
+xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 && fail "Escape opened the dialog"
+kill -0 "$pid" 2>/dev/null || fail "Escape ended the program"
+check "Escape leaves the window as it is"
+choose_piece data.bin.02
 click "$win" 216 100  # EXEC
-box=$(wait_window knitbox) || fail "no message box"
+dismiss_message
 cmp "$work/data.bin" "$work/kept.bin" || fail "restored file differs"
 check "restored, message box captioned knitbox"
-xdotool windowactivate --sync "$box" key Return
-while xdotool search --onlyvisible --name '^knitbox$' >/dev/null 2>&1; do sleep 0.2; done
+
+xdotool windowsize --sync "$win" 900 400 || true
+sleep 1
+size=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }')
+[ "$size" = 900x400 ] || fail "the window could not be resized: $size"
+check "the window can be resized"
+
+xprop -id "$win" -spy WM_NAME >"$work/titles" &
+track_pid $!
+choose_piece big.01
+click "$win" 216 100  # EXEC
+dismiss_message
+grep -Eq '"Form1 - [0-9]+%"' "$work/titles" || fail "no percentage in the title: $(cat "$work/titles")"
+tail -n1 "$work/titles" | grep -q '= "Form1"$' || fail "the title did not return to Form1"
+check "a long restore shows $(grep -c '%' "$work/titles") percentages in the title, then Form1"
+rm -f "$work"/big*
 
 xdotool windowactivate --sync "$win" key alt+F4
 status=0

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# rostrix.exe under wine64 against the Linux rostrix on the same schedules: the same
+# rostrix.exe under wine against the Linux rostrix on the same schedules: the same
 # standard output, standard error and exit status, but for the line ends, since the
 # Windows C runtime writes each line feed as CR LF in text mode. Neither run has a
 # console here, so console messages become the notice on standard output in both.
-# Usage: rostrix_same_as_linux.sh ROSTRIX_EXE LINUX_ROSTRIX
+# Usage: rostrix_same_as_linux.sh ROSTRIX_EXE LINUX_ROSTRIX WINE_LOADER
+# (with ctest's wine environment)
 set -euo pipefail
 exe=$(realpath "$1")
 linux=$(realpath "$2")
+wine=$3
 here=$(cd "$(dirname "$0")" && pwd)
 examples=$(cd "$here/../../examples" && pwd)
 [ -x "$linux" ] || { echo "build the Linux test preset first: $linux" >&2; exit 1; }
-source "$here/wine_env.sh" "$(dirname "$exe")"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Creates (or updates) the wine prefix of a build tree and waits until wine is idle.
-# Usage: wine_prefix.sh BUILD_DIR
+# Creates (or updates) the wine prefix named by WINEPREFIX and waits until wine is
+# idle. Usage: wine_prefix.sh WINE_LOADER
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/wine_env.sh" "$1"
+wine=$1
 unset DISPLAY
 "$wine" wineboot --init
-"${wine%64}server" -w
-echo "ok: wine prefix $WINEPREFIX"
+"$(dirname "$wine")/wineserver" -w
+echo "ok: wine prefix $WINEPREFIX ($WINEARCH)"

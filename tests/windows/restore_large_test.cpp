@@ -1,0 +1,43 @@
+// A restore past 4 GiB on the Windows C runtime, whose 32-bit build has a separate
+// path for large files: every byte is copied and counted.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "joinpieces.h"
+#include "support/files.h"
+#include "vcl/scripted.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RestoreLarge, MoreThanFourGibibytesFromSparsePieces) {
+  testing_support::TempDir dir;
+  const std::string base = dir / "huge";
+  constexpr std::uintmax_t kPiece = 2200000000;  // two make 4,400,000,000 > 2^32
+  // Piece 02 starts with a marker, then holes like the rest.
+  testing_support::write_file(base + ".01", "");
+  testing_support::write_file(base + ".02", "x");
+  for (const char* suffix : {".01", ".02"}) fs::resize_file(base + suffix, kPiece);
+  vcl::scripted::reset();
+  testing::internal::CaptureStdout();
+  int result = restore_pieces(base);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(vcl::scripted::script().messages,
+            std::vector<std::string>{"FILE RESTORED\nSIZE =4400000000 BYTES"});
+  EXPECT_EQ(fs::file_size(base), 2 * kPiece);
+  // The marker of piece 02 lands just past the first piece, beyond 2^31.
+  std::FILE* out = std::fopen(base.c_str(), "rb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(fseeko64(out, static_cast<off64_t>(kPiece), SEEK_SET), 0);
+  EXPECT_EQ(std::fgetc(out), 'x');
+  std::fclose(out);
+  fs::remove(base);
+}
+
+}  // namespace
