@@ -14,6 +14,8 @@ packages=(
   g++-mingw-w64-x86-64-posix      # 64-bit Windows cross compiler (tested under wine)
   g++-mingw-w64-i686-posix        # 32-bit Windows cross compiler (the deliverables)
   wine64                          # runs the 64-bit Windows build's tests
+  wine32:i386                     # runs the 32-bit deliverables' tests
+  qemu-user-static                # runs 32-bit programs where the kernel refuses them
 )
 
 missing=()
@@ -23,6 +25,8 @@ done
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  # The 32-bit wine comes from Debian's i386 packages.
+  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
   apt-get update
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi

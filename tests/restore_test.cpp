@@ -163,13 +163,17 @@ TEST(Restore, OutputThatCannotBeOpenedChangesNothing) {
 }
 
 TEST(Restore, AFullDiskIsAFailure) {
-  TempDir dir;
-  std::string base = dir / "data";
-  write_file(base + ".01", std::string(100000, 'x'));
-  fs::create_symlink("/dev/full", base);
-  Restore r = restore(base);
-  EXPECT_EQ(r.result, 1);
-  EXPECT_EQ(r.messages, Strings{"WRITE ERROR\n" + base + "\nFILE NOT RESTORED"});
+  // A large piece fails while it is written; a few bytes stay in the stream's buffer
+  // and fail only when the output is closed.
+  for (std::size_t size : {100000, 5}) {
+    TempDir dir;
+    std::string base = dir / "data";
+    write_file(base + ".01", std::string(size, 'x'));
+    fs::create_symlink("/dev/full", base);
+    Restore r = restore(base);
+    EXPECT_EQ(r.result, 1) << size;
+    EXPECT_EQ(r.messages, Strings{"WRITE ERROR\n" + base + "\nFILE NOT RESTORED"}) << size;
+  }
 }
 
 // What only Unix can set up: symbolic links, devices, named pipes, and names longer
