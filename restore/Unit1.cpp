@@ -31,8 +31,9 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner, TFORM1) {
                    {"Button3Click", &TForm1::Button3Click}};
   for (const vcl::ComponentResource& r : TFORM1.components) {
     if (!r.on_click) continue;
-    const auto* h = std::find_if(std::begin(kHandlers), std::end(kHandlers),
-                                 [&](const auto& k) { return std::strcmp(k.name, r.on_click) == 0; });
+    const auto* h = std::find_if(std::begin(kHandlers), std::end(kHandlers), [&](const auto& k) {
+      return std::strcmp(k.name, r.on_click) == 0;
+    });
     if (h == std::end(kHandlers)) throw vcl::Exception(std::string("no handler ") + r.on_click);
     auto handler = h->handler;
     Find<vcl::TButton>(r.name)->OnClick = [this, handler](vcl::TObject* s) { (this->*handler)(s); };

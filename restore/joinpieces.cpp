@@ -52,7 +52,9 @@ struct Failure {
   std::string name;            // the file it concerns
 };
 
-void show(const Failure& f) { vcl::ShowMessage(std::string(f.what) + "\n" + f.name + "\nFILE NOT RESTORED"); }
+void show(const Failure& f) {
+  vcl::ShowMessage(std::string(f.what) + "\n" + f.name + "\nFILE NOT RESTORED");
+}
 
 // The two-digit number text of piece n, or nothing when EDITZ had no memory.
 bool number_text(int n, std::string& text) {

@@ -15,9 +15,7 @@ namespace {
 // they may with a file the C runtime opened.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::uint64_t join(DWORD high, DWORD low) {
-  return (static_cast<std::uint64_t>(high) << 32) | low;
-}
+std::uint64_t join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
 
 // The identity and size of an open handle; a device has neither.
 bool describe(HANDLE handle, OpenFile& file) {

@@ -94,8 +94,8 @@ LRESULT CALLBACK form_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
       }
       break;
     case WM_NEXTDLGCTL: {  // Tab and Shift+Tab, from IsDialogMessage
-      HWND next = LOWORD(l) ? reinterpret_cast<HWND>(w)
-                            : GetNextDlgTabItem(window, GetFocus(), w != 0);
+      HWND next =
+          LOWORD(l) ? reinterpret_cast<HWND>(w) : GetNextDlgTabItem(window, GetFocus(), w != 0);
       if (next) SetFocus(next);
       return 0;
     }
@@ -167,8 +167,8 @@ void create_window(TForm& form) {
     const ComponentResource& cr = control->Resource;
     HFONT font = make_font(control->Font);
     state->fonts.push_back(font);
-    const auto id = reinterpret_cast<HMENU>(
-        static_cast<INT_PTR>(kFirstControlId + state->controls.size()));
+    const auto id =
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + state->controls.size()));
     state->controls.push_back(control);
     const char* kind = "STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
