@@ -16,6 +16,9 @@ packages=(
   wine64                          # runs the 64-bit Windows build's tests
   wine32:i386                     # runs the 32-bit deliverables' tests
   qemu-user-static                # runs 32-bit programs where the kernel refuses them
+  dpkg-dev lintian                # the Debian package's dependencies, and its check
+  desktop-file-utils groff-base man-db  # checks of the desktop entry and the man pages
+  python3-pefile unzip            # reading the Windows programs' resources back, the ZIPs
 )
 
 missing=()

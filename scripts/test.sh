@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and tests everything: the sanitizer build on Linux, the fuzz target, and the
-# Windows builds, each tested under wine (the 32-bit one under the 32-bit wine).
+# Builds and tests everything: the sanitizer build on Linux, the fuzz target, the
+# Windows builds, each tested under wine (the 32-bit one under the 32-bit wine), and
+# the packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,3 +27,7 @@ if bash tests/windows/run_32bit.sh; then
 else
   echo "SKIPPED: the 32-bit Windows tests (see the reason above); the programs are built"
 fi
+
+# The packages as users get them: the install, the Debian package, the ZIPs.
+bash scripts/package.sh
+bash tests/packaging/check_packages.sh

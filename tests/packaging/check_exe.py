@@ -1,0 +1,56 @@
+"""Reads a Windows program's resources and imports back: the version block, the
+manifest asking for asInvoker, the icon where one is expected, and imports from
+Windows' own DLLs only. Usage: check_exe.py VERSION EXE [--icon]   (Debian's pefile)"""
+import sys
+
+import pefile
+
+# What a Windows installation always has: no runtime DLL of a compiler may be needed.
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comdlg32.dll", "msvcrt.dll",
+               "advapi32.dll", "shell32.dll", "ole32.dll", "comctl32.dll"}
+
+
+def fail(message):
+    print(f"FAIL: {message}")
+    sys.exit(1)
+
+
+def main():
+    version, path = sys.argv[1], sys.argv[2]
+    name = path.rsplit("/", 1)[-1]
+    pe = pefile.PE(path)
+
+    strings = {}
+    for info in getattr(pe, "FileInfo", []):
+        for entry in info:
+            for table in getattr(entry, "StringTable", []):
+                strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+    for key, want in [("FileVersion", version), ("ProductVersion", version),
+                      ("OriginalFilename", name), ("ProductName", "knitbox and rostrix")]:
+        if strings.get(key) != want:
+            fail(f"{name}: {key} is {strings.get(key)!r}, not {want!r}")
+    if not strings.get("FileDescription"):
+        fail(f"{name}: no FileDescription")
+
+    kinds = {}
+    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        kinds[entry.id] = entry
+    manifest = kinds.get(pefile.RESOURCE_TYPE["RT_MANIFEST"])
+    if not manifest:
+        fail(f"{name}: no manifest")
+    data = manifest.directory.entries[0].directory.entries[0].data.struct
+    text = pe.get_data(data.OffsetToData, data.Size).decode()
+    if 'level="asInvoker"' not in text:
+        fail(f"{name}: the manifest does not ask for asInvoker")
+    has_icon = pefile.RESOURCE_TYPE["RT_GROUP_ICON"] in kinds
+    if has_icon != ("--icon" in sys.argv):
+        fail(f"{name}: icon {'present' if has_icon else 'missing'}")
+
+    imports = {e.dll.decode().lower() for e in pe.DIRECTORY_ENTRY_IMPORT}
+    if not imports <= SYSTEM_DLLS:
+        fail(f"{name}: imports {sorted(imports - SYSTEM_DLLS)}")
+    print(f"ok: {name} {version}, manifest asInvoker{', icon' if has_icon else ''}, "
+          f"imports {', '.join(sorted(imports))}")
+
+
+main()

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Checks what scripts/package.sh made, as a user would meet it: the install from
+# source, the man pages and desktop entry, the Debian package, and the Windows ZIPs.
+# Usage: check_packages.sh   (from anywhere; after scripts/package.sh)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+version=$(sed -n 's/^project(knitbox-rostrix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+check() { echo "ok: $*"; }
+
+# The sample's report, as the release build prints it: what every copy must print.
+(cd examples && ../build/release/tally/rostrix 20250401,20260331 </dev/null >"$work/expected" 2>&1)
+runs_sample() {  # PROGRAM FOLDER_WITH_SCHEDULE
+  (cd "$2" && "$1" 20250401,20260331 </dev/null >"$work/got" 2>&1) || fail "$1 failed"
+  cmp -s "$work/expected" "$work/got" || fail "$1 prints another report"
+}
+
+# 1. cmake --install into a staging folder.
+stage=$work/stage
+DESTDIR=$stage cmake --install build/release --prefix /usr >/dev/null
+for f in bin/knitbox bin/rostrix share/man/man1/knitbox.1.gz share/man/man1/rostrix.1.gz \
+         share/applications/knitbox.desktop share/icons/hicolor/scalable/apps/knitbox.svg \
+         share/icons/hicolor/48x48/apps/knitbox.png share/doc/knitbox-rostrix/README.md \
+         share/doc/knitbox-rostrix/SCHEDULE.txt share/doc/knitbox-rostrix/copyright; do
+  [ -f "$stage/usr/$f" ] || fail "not installed: $f"
+done
+runs_sample "$stage/usr/bin/rostrix" "$stage/usr/share/doc/knitbox-rostrix"
+check "installed where GNUInstallDirs puts things; the installed rostrix reports the sample"
+
+# 2. The man pages render without a warning, and the desktop entry is valid.
+for page in knitbox rostrix; do
+  zcat "$stage/usr/share/man/man1/$page.1.gz" >"$work/$page.1"
+  warnings=$(groff -ww -z -man "$work/$page.1" 2>&1)
+  [ -z "$warnings" ] || fail "$page.1: $warnings"
+  warnings=$(MANWIDTH=80 man -l "$work/$page.1" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man -l $page.1: $warnings"
+done
+desktop-file-validate "$stage/usr/share/applications/knitbox.desktop" || fail "desktop entry"
+check "man pages lint clean; the desktop entry validates"
+
+# 3. The Debian package.
+deb=dist/knitbox-rostrix_${version}_amd64.deb
+[ -f "$deb" ] || fail "no $deb"
+depends=$(dpkg-deb --field "$deb" Depends)
+grep -q 'libc6' <<<"$depends" && grep -q 'libfltk1.3' <<<"$depends" ||
+  fail "dependencies not found by dpkg-shlibdeps: $depends"
+dpkg-deb -x "$deb" "$work/deb"
+runs_sample "$work/deb/usr/bin/rostrix" "$work/deb/usr/share/doc/knitbox-rostrix"
+lintian --fail-on error "$deb" 2>&1 | grep -v 'root privileges' >"$work/lintian" ||
+  true
+grep -q '^E:' "$work/lintian" && { cat "$work/lintian"; fail "lintian reports errors"; }
+check "$deb: depends on $depends; its rostrix runs; lintian: no errors$(
+  [ -s "$work/lintian" ] && printf '\n%s' "$(cat "$work/lintian")")"
+
+# 4. The Windows ZIPs.
+for arch in win32 win64; do
+  zip=dist/knitbox-rostrix-${version}-$arch.zip
+  [ -f "$zip" ] || fail "no $zip"
+  rm -rf "$work/zip" && mkdir "$work/zip" && unzip -q "$zip" -d "$work/zip"
+  files=$(cd "$work/zip" && find . -type f -printf '%f\n' | sort | tr '\n' ' ')
+  [ "$files" = "LICENSE.txt SCHEDULE.txt knitbox.exe readme.txt rostrix.exe " ] ||
+    fail "$zip holds $files"
+  dir=$(dirname "$(find "$work/zip" -name rostrix.exe)")
+  iconv -f CP932 -t UTF-8 "$dir/readme.txt" >/dev/null || fail "readme.txt is not code page 932"
+  [ "$(grep -c $'\r$' "$dir/readme.txt")" = "$(wc -l <"$dir/readme.txt")" ] ||
+    fail "readme.txt has lines without CR LF"
+  /usr/bin/python3 tests/packaging/check_exe.py "$version" "$dir/knitbox.exe" --icon
+  /usr/bin/python3 tests/packaging/check_exe.py "$version" "$dir/rostrix.exe"
+  check "$zip: $files"
+done
+# The 64-bit rostrix.exe out of its ZIP, under wine64, prints the sample's report.
+export WINEPREFIX=$PWD/build/windows-x64/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+(cd "$dir" && setsid /usr/lib/wine/wine64 ./rostrix.exe 20250401,20260331 </dev/null \
+  >"$work/got" 2>&1) || fail "rostrix.exe failed under wine64"
+sed -i 's/\r$//' "$work/got"
+cmp -s "$work/expected" "$work/got" || fail "rostrix.exe from the ZIP prints another report"
+check "the 64-bit rostrix.exe from its ZIP reports the sample under wine64"
