@@ -4,7 +4,9 @@
 stays flat. Best of RUNS wall-clock times each; the start-up of an empty program is
 shown too, since it is part of both.
 
-Usage: python3 bench/rostrix_vs_awk.py [RUNS]   (builds the release preset first)"""
+Usage: python3 bench/rostrix_vs_awk.py [RUNS] [--baseline ROSTRIX]
+(builds the release preset first). --baseline times another build of rostrix on the
+same files in the same sitting, for a before-and-after comparison of a change."""
 import os
 import pathlib
 import subprocess
@@ -13,7 +15,13 @@ import tempfile
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-RUNS = int(sys.argv[1]) if len(sys.argv) > 1 else 30
+ARGS = sys.argv[1:]
+BASELINE = None
+if "--baseline" in ARGS:
+    at = ARGS.index("--baseline")
+    BASELINE = ARGS[at + 1]
+    del ARGS[at:at + 2]
+RUNS = int(ARGS[0]) if ARGS else 30
 
 
 def best_seconds(cmd, cwd):
@@ -42,7 +50,9 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         empty = best_seconds(["true"], work)
         print(f"start-up of an empty program: {empty * 1000:.2f} ms")
-        print(f"{'years':>5} {'lines':>7} {'rostrix ms':>10} {'awk ms':>8} {'ratio':>6} {'peak KiB':>9}")
+        baseline_header = f" {'baseline ms':>11} {'ratio':>6}" if BASELINE else ""
+        print(f"{'years':>5} {'lines':>7} {'rostrix ms':>10} {'awk ms':>8} {'ratio':>6} {'peak KiB':>9}"
+              + baseline_header)
         for years in (25, 100, 400):
             folder = os.path.join(work, str(years))
             os.mkdir(folder)
@@ -55,7 +65,11 @@ def main():
             a = best_seconds(["awk", "-v", "start=20000101", "-v", f"end={end}", "-f", awk_script,
                               "SCHEDULE.txt"], folder)
             kib = peak_kib([rostrix, f"20000101,{end}"], folder)
-            print(f"{years:>5} {lines:>7} {r * 1000:>10.2f} {a * 1000:>8.2f} {a / r:>5.1f}x {kib:>9}")
+            row = f"{years:>5} {lines:>7} {r * 1000:>10.2f} {a * 1000:>8.2f} {a / r:>5.1f}x {kib:>9}"
+            if BASELINE:
+                b = best_seconds([BASELINE, f"20000101,{end}"], folder)
+                row += f" {b * 1000:>11.2f} {a / b:>5.1f}x"
+            print(row)
 
 
 if __name__ == "__main__":
