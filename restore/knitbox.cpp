@@ -14,11 +14,8 @@ int knitbox() {
   } catch (const vcl::Exception& e) {
     vcl::Application->ShowException(e);
   } catch (...) {
-    try {
-      throw vcl::Exception("");
-    } catch (const vcl::Exception& e) {
-      vcl::Application->ShowException(e);
-    }
+    // Of any other type: an error box without text.
+    vcl::Application->ShowException(vcl::Exception(""));
   }
   return 0;
 }

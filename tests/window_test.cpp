@@ -17,9 +17,11 @@ namespace {
 using Strings = std::vector<std::string>;
 using testing_support::TempDir;
 
-class Window : public testing::Test {
- protected:
-  void SetUp() override {
+// The program as it starts: a new main window, the module variables as at start, and
+// nothing recorded yet.
+class WindowSession {
+ public:
+  WindowSession() {
     vcl::scripted::reset();
     std::memset(inputfile, 0, sizeof inputfile);
     inputdefined = 0;
@@ -27,10 +29,12 @@ class Window : public testing::Test {
     form = new TForm1(nullptr);
     vcl::Application->MainForm = form;
   }
-  void TearDown() override {
+  ~WindowSession() {
     vcl::Application->MainForm = nullptr;
     delete form;
   }
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
 
   // One FILE press answered with path (nullopt: cancelled).
   void file(std::optional<std::string> path) {
@@ -42,7 +46,9 @@ class Window : public testing::Test {
   TForm1* form = nullptr;
 };
 
-TEST_F(Window, FileChoices) {
+class Window : public testing::Test, public WindowSession {};
+
+TEST(WindowChoices, FileChoices) {
   const struct {
     const char* name;
     std::vector<std::optional<std::string>> answers;
@@ -82,11 +88,10 @@ TEST_F(Window, FileChoices) {
        1},
   };
   for (const auto& c : kCases) {
-    TearDown();  // a fresh window for each case
-    SetUp();
-    for (const auto& answer : c.answers) file(answer);
-    EXPECT_EQ(messages(), c.messages) << c.name;
-    EXPECT_EQ(std::string(form->Edit1->Text), c.edit) << c.name;
+    WindowSession window;
+    for (const auto& answer : c.answers) window.file(answer);
+    EXPECT_EQ(window.messages(), c.messages) << c.name;
+    EXPECT_EQ(std::string(window.form->Edit1->Text), c.edit) << c.name;
     EXPECT_EQ(std::string(inputfile), c.inputfile) << c.name;
     EXPECT_EQ(inputdefined, c.inputdefined) << c.name;
   }

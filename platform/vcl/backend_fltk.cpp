@@ -171,7 +171,9 @@ void fit_frame(Fl_Window& window, const FormResource& r) {
                            &format, &count, &after, &data) == Success &&
         data && count == 4 && format == 32) {
       const long* e = reinterpret_cast<const long*>(data);  // left, right, top, bottom
-      const long left = e[0], right = e[1], top = e[2], bottom = e[3];
+      // Frame widths: a few pixels each, so int holds them.
+      const int left = static_cast<int>(e[0]), right = static_cast<int>(e[1]),
+                top = static_cast<int>(e[2]), bottom = static_cast<int>(e[3]);
       XFree(data);
       window.resize(r.left + left, r.top + top, r.width - left - right, r.height - top - bottom);
       return;
