@@ -24,7 +24,7 @@ class ConsoleDevice {
   void close();
 
  private:
-  [[maybe_unused]] std::FILE* stream_ = nullptr;  // unused where a stand-in replaces the device
+  std::FILE* stream_ = nullptr;
 };
 
 // Writes result text to standard output: unchanged into a file or a pipe, converted
