@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "process/abnormal_end.h"
+#include "texts.h"
 
 namespace tally {
 namespace {
@@ -43,14 +44,20 @@ DateFault check(const DateParts& p) {
 }
 
 std::string message(DateFault fault, const DateParts& p) {
-  const char* format = "calcdayx error leap year february dd=%lf\n";
+  const char* format = text::kBadFebruary;
   double value = p.day;
-  if (fault == DateFault::kYear) format = "calcdayx ---> yy error %lf\n", value = p.year;
-  if (fault == DateFault::kMonth) format = "calcdayx ---> mm error %lf\n", value = p.month;
-  if (fault == DateFault::kDay) format = "calcdayx ---> dd error %lf\n";
-  char text[400];  // "%lf" of any double fits: at most 309 integer digits
-  std::snprintf(text, sizeof text, format, value);
-  return text;
+  if (fault == DateFault::kYear) {
+    format = text::kBadYear;
+    value = p.year;
+  } else if (fault == DateFault::kMonth) {
+    format = text::kBadMonth;
+    value = p.month;
+  } else if (fault == DateFault::kDay) {
+    format = text::kBadDay;
+  }
+  char out[400];  // "%lf" of any double fits: at most 309 integer digits
+  std::snprintf(out, sizeof out, format, value);
+  return out;
 }
 
 }  // namespace

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "console/console.h"
+#include "texts.h"
 
 namespace tally {
 
 int conmsg(const char* format, ...) {
   platform::ConsoleDevice console;
   if (!console.open()) {
-    platform::write_stdout("DISPLAY: console open error\n");
+    platform::write_stdout(text::kNoConsole);
     return 1;
   }
   va_list args;

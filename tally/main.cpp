@@ -5,13 +5,14 @@
 
 #include "files/files.h"
 #include "tally.h"
+#include "texts.h"
 
 int main(int argc, char** argv) {
   platform::guard_standard_streams();
   int status = tally::run(argc, argv);
   // A result that did not reach its file must not pass for one that did.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "rostrix: standard output: %s\n", std::strerror(errno));
+    std::fprintf(stderr, tally::text::kStdoutFailed, std::strerror(errno));
     return 1;
   }
   return status;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "texts.h"
+
 namespace tally {
 namespace {
 
@@ -59,7 +61,10 @@ bool LineReader::fill() {
   if (ended_) return false;
   size_ = std::fread(buffer_, 1, sizeof buffer_, file_);
   pos_ = 0;
-  if (size_ == 0) ended_ = true;  // end of file or a read error: both end the reading
+  if (size_ == 0) {
+    ended_ = true;
+    failed_ = std::ferror(file_) != 0;
+  }
   return size_ > 0;
 }
 
@@ -120,7 +125,7 @@ ScheduleEvent ScheduleReader::next() {
   ScheduleEvent event{};
   std::string_view line;
   if (!lines_.next(line)) {
-    event.kind = ScheduleEvent::kEnd;
+    event.kind = lines_.failed() ? ScheduleEvent::kReadError : ScheduleEvent::kEnd;
     event.line_number = line_number_;
     return event;
   }
@@ -149,10 +154,12 @@ ScheduleEvent ScheduleReader::next() {
       month_ = c.value;
       break;
     case LineKind::kDayTooLow:
-      event.kind = ScheduleEvent::kDayTooLow;
+      event.kind = ScheduleEvent::kBadDayNumber;
+      event.message = text::kDayTooLow;
       break;
     case LineKind::kDayTooHigh:
-      event.kind = ScheduleEvent::kDayTooHigh;
+      event.kind = ScheduleEvent::kBadDayNumber;
+      event.message = text::kDayTooHigh;
       break;
     case LineKind::kDayLine:
       date_seen_ = true;

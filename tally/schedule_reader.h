@@ -24,14 +24,16 @@ class LineReader {
   explicit LineReader(std::FILE* file) : file_(file) {}
 
   // The next line, valid until the next call; false at the end of the file or on a
-  // read error.
+  // read error, which failed() then tells apart.
   bool next(std::string_view& line);
+  bool failed() const { return failed_; }
 
  private:
   bool fill();
 
   std::FILE* file_;
   bool ended_ = false;
+  bool failed_ = false;
   char buffer_[1 << 16];
   std::size_t pos_ = 0;
   std::size_t size_ = 0;
@@ -67,11 +69,12 @@ struct DayRecord {
 
 // What one line yields, in the order of the file.
 struct ScheduleEvent {
-  enum Kind { kEnd, kNothing, kFileYear, kDay, kDayTooLow, kDayTooHigh } kind;
+  enum Kind { kEnd, kReadError, kNothing, kFileYear, kDay, kBadDayNumber } kind;
   int file_year;          // kFileYear
   DayRecord day;          // kDay
   int line_number;        // every kind: lines read so far, this one included
   std::string_view line;  // the line as read, for the day-number messages
+  const char* message;    // kBadDayNumber: its console text, of line_number and line
 };
 
 class ScheduleReader {

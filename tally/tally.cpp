@@ -12,8 +12,6 @@
 namespace tally {
 namespace {
 
-constexpr char kUsage[] = "Ex. rostrix start(YYYYMMDD),end(YYYYMMDD)\n";
-constexpr char kScheduleFile[] = "SCHEDULE.txt";
 constexpr double kReferenceRate = 0.6;
 constexpr double kReferencePercent = 60.0;
 
@@ -45,14 +43,14 @@ std::string format(const char* fmt, Args... args) {
 
 struct CodeInfo {
   const char* bytes;
-  int Counts::*count;
+  std::int64_t Counts::*count;
   bool status;
 };
 
 constexpr CodeInfo kCodes[] = {
-    {"WORK", &Counts::work, true},
-    {"NOWK", &Counts::nowk, true},
-    {"EXWK", &Counts::exwk, true},
+    {text::kWork, &Counts::work, true},
+    {text::kNotWorked, &Counts::nowk, true},
+    {text::kHolidayWork, &Counts::exwk, true},
     {text::kLeave, &Counts::leave, true},
     {text::kClosure, &Counts::closure, false},
     {text::kOffice, &Counts::office, false},
@@ -67,7 +65,7 @@ bool same_code(const char* a, const char* b) {
 std::string_view listing_line(std::int32_t date, const char* weekday, const char* code) {
   static char line[64];
   if (date < 0 || date > 99999999) {
-    int length = std::snprintf(line, sizeof line, "%8d %s %s\n", date, weekday, code);
+    int length = std::snprintf(line, sizeof line, text::kListing, date, weekday, code);
     return std::string_view(line, length);
   }
   char* p = line + 8;
@@ -96,18 +94,19 @@ std::optional<Range> parse_range(const char* argument) {
 }
 
 std::string format_report(const Counts& c) {
-  int worked = c.work + c.exwk;
-  int total = c.work + c.nowk + c.leave;
+  using N = long long;  // what "%lld" prints
+  const N worked = c.work + c.exwk;
+  const N total = c.work + c.nowk + c.leave;
   double rate = 0;
   double remaining = 0;
   if (total != 0) {
     rate = static_cast<double>(worked + c.leave) / static_cast<double>(total);
-    if (rate > kReferenceRate) remaining = (rate - kReferenceRate) * total;
+    if (rate > kReferenceRate) remaining = (rate - kReferenceRate) * static_cast<double>(total);
   }
-  return format(text::kReportCounts, worked, c.nowk, c.leave, c.exwk, total) +
-         format(text::kReportFormula, worked, c.leave, total) +
+  return format(text::kReportCounts, worked, N{c.nowk}, N{c.leave}, N{c.exwk}, total) +
+         format(text::kReportFormula, worked, N{c.leave}, total) +
          format(text::kReportRate, rate * 100, kReferencePercent, remaining) +
-         format(text::kReportDays, c.elapsed, c.office, c.closure);
+         format(text::kReportDays, N{c.elapsed}, N{c.office}, N{c.closure});
 }
 
 bool Tally::year_check(int file_year) {
@@ -169,6 +168,11 @@ int tally_file(std::FILE* file, Range range) {
     ScheduleEvent e = reader.next();
     bool go_on = true;
     switch (e.kind) {
+      case ScheduleEvent::kReadError:
+        // Not the end of the file: a schedule that cannot be read is one that cannot
+        // be opened (a folder of that name, say).
+        conmsg(text::kOpenError);
+        return 1;
       case ScheduleEvent::kEnd:
         if (!tally.any_day_in_range()) {
           conmsg(text::kNoDayInRange);
@@ -184,12 +188,9 @@ int tally_file(std::FILE* file, Range range) {
       case ScheduleEvent::kDay:
         go_on = tally.take(e.day);
         break;
-      case ScheduleEvent::kDayTooLow:
-      case ScheduleEvent::kDayTooHigh: {
+      case ScheduleEvent::kBadDayNumber: {
         std::string line(e.line);
-        conmsg(e.kind == ScheduleEvent::kDayTooLow ? "date error LINE %d %s\n"
-                                                   : "date errorLINE %d %s\n",
-               e.line_number, line.c_str());
+        conmsg(e.message, e.line_number, line.c_str());
         go_on = false;
         break;
       }
@@ -199,19 +200,15 @@ int tally_file(std::FILE* file, Range range) {
 }
 
 int run(int argc, const char* const* argv) {
-  if (argc < 2) {
-    conmsg(kUsage);
-    return 1;
-  }
-  std::optional<Range> range = parse_range(argv[1]);
+  std::optional<Range> range = argc < 2 ? std::nullopt : parse_range(argv[1]);
   if (!range) {
-    conmsg(kUsage);
+    conmsg(text::kUsage);
     return 1;
   }
   // Read in binary with the text-mode rules applied by LineReader, alike on every system.
-  std::FILE* file = std::fopen(kScheduleFile, "rb");
+  std::FILE* file = std::fopen(text::kScheduleFile, "rb");
   if (!file) {
-    conmsg("SCHEDULE.txt open error");
+    conmsg(text::kOpenError);
     return 1;
   }
   int status = tally_file(file, *range);

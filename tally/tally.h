@@ -20,9 +20,11 @@ struct Range {
 // both fit in 32 bits; anything else gives no range.
 std::optional<Range> parse_range(const char* argument);
 
+// 64-bit: a schedule of more than 2^31 lines (a stream of some 17 GB) still counts
+// exactly.
 struct Counts {
-  int work = 0, nowk = 0, exwk = 0, leave = 0, closure = 0, office = 0;
-  int elapsed = 0;
+  std::int64_t work = 0, nowk = 0, exwk = 0, leave = 0, closure = 0, office = 0;
+  std::int64_t elapsed = 0;
 };
 
 // The four report lines (line 2 without its line feed, so lines 2 and 3 share one

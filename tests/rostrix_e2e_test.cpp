@@ -2,6 +2,8 @@
 // a pipe, console messages on a pseudo-terminal that is the controlling terminal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/cp932.h"
 #include "support/subprocess.h"
 
@@ -113,6 +115,30 @@ TEST(Rostrix, StopsWithTheirConsoleTexts) {
     EXPECT_EQ(o.out, cp932(c.out)) << c.name;
     EXPECT_EQ(o.err, "") << c.name;
   }
+}
+
+TEST(Rostrix, AScheduleThatCannotBeReadIsOneThatCannotBeOpened) {
+  // A folder named SCHEDULE.txt opens on Unix and fails at the first read; that is
+  // no end of the file, and no empty schedule.
+  TempDir dir;
+  std::filesystem::create_directory(dir / "SCHEDULE.txt");
+  Launch launch({ROSTRIX, "20230401,20230430"});
+  launch.cwd = dir.path();
+  Outcome o = testing_support::run(launch);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.terminal, "SCHEDULE.txt open error");
+  EXPECT_EQ(o.out, "");
+}
+
+TEST(Rostrix, AResultThatCannotBeWrittenIsAFailure) {
+  TempDir dir;
+  testing_support::write_file(dir / "SCHEDULE.txt", cp932(kApril));
+  Launch launch({ROSTRIX, "20230401,20230430"});
+  launch.cwd = dir.path();
+  launch.stdout_file = "/dev/full";
+  Outcome o = testing_support::run(launch);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "rostrix: standard output: No space left on device\n");
 }
 
 TEST(Rostrix, LongLinesCountAsSeveralLines) {

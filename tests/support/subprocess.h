@@ -28,6 +28,8 @@ struct Launch {
   bool stdout_to_terminal = false;
   // Standard output closed, as `program >&-` leaves it.
   bool close_stdout = false;
+  // Standard output into this file instead of a pipe, as `program > file`.
+  std::string stdout_file;
 };
 
 Outcome run(const Launch& launch);
