@@ -6,6 +6,7 @@
 #include <string>
 
 #include "joinpieces.h"
+#include "texts.h"
 
 TForm1* Form1 = nullptr;
 char inputfile[10200];
@@ -59,7 +60,7 @@ void TForm1::Button1Click(vcl::TObject*) {
     inputdefined = 1;
     return;
   }
-  vcl::ShowMessage("INPUTFILE INVALID");
+  vcl::ShowMessage(restore::text::kInputInvalid);
   vcl::ShowMessage(length < 3 ? path : path.substr(length - 3, 3));
   Edit1->Text = "";
   inputdefined = 0;
@@ -67,10 +68,10 @@ void TForm1::Button1Click(vcl::TObject*) {
 
 void TForm1::Button2Click(vcl::TObject*) {
   if (inputdefined == 1) {
-    joinpieces();
+    restore::joinpieces();
     return;
   }
-  vcl::ShowMessage("Input File not defined!");
+  vcl::ShowMessage(restore::text::kInputNotDefined);
 }
 
 void TForm1::Button3Click(vcl::TObject*) { Close(); }

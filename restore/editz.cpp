@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "texts.h"
 #include "vcl/vcl.h"
 
-const char kEditzMemoryShortage[] = "MEMORY SHORTAGE";
-
+namespace restore {
 namespace {
 
 constexpr int kBlockText = 50;  // twenty zeros, up to 29 digits, the terminator
@@ -98,8 +98,8 @@ double roundx(int n, double x) {
 const char* EDITZ(int width, double value) {
   auto* block = static_cast<Block*>(allocator(sizeof(Block)));
   if (!block) {
-    vcl::ShowMessage("EDITZ ERROR MEMORY SHORTAGE\n");
-    return kEditzMemoryShortage;
+    vcl::ShowMessage(text::kEditzMemoryShortage);
+    return text::kMemoryShortage;
   }
   block->next = blocks;
   blocks = block;
@@ -121,3 +121,5 @@ const char* EDITZ(int width, double value) {
   if (width > kZeros + k) width = kZeros + k;
   return text + kZeros + k - width;
 }
+
+}  // namespace restore

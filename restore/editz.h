@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace restore {
+
 // x rounded to 15 significant decimal digits, through its "%.15E" text; a sixteenth
 // digit of 5 or more rounds away from zero. Removes the noise of binary fractions.
 double round15(double x);
@@ -15,13 +17,12 @@ double roundx(int n, double x);
 // front, without sign: EDITZ(2, 7) is "07", EDITZ(2, 123) is "23". Each call returns
 // a text of its own that stays valid until the program ends. When no memory is left
 // it shows "EDITZ ERROR MEMORY SHORTAGE\n" and returns the fixed text
-// "MEMORY SHORTAGE". Widths outside 0..20 give as many digits as there are, at most
+// "MEMORY SHORTAGE" (text::kMemoryShortage itself). Widths outside 0..20 give as many digits as there are, at most
 // 20 plus the number's own; infinite or not-a-number values give zeros.
 const char* EDITZ(int width, double value);
-
-// The text EDITZ returns when it could not get memory.
-extern const char kEditzMemoryShortage[];
 
 // Where EDITZ takes its blocks from; tests swap it to make an allocation fail.
 using EditzAllocator = void* (*)(std::size_t);
 EditzAllocator set_editz_allocator(EditzAllocator allocate);
+
+}  // namespace restore

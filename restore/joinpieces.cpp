@@ -10,8 +10,10 @@
 #include "Unit1.h"
 #include "editz.h"
 #include "files/files.h"
+#include "texts.h"
 #include "vcl/vcl.h"
 
+namespace restore {
 namespace {
 
 // The copy goes through the standard streams in blocks of this size: large enough
@@ -53,13 +55,19 @@ struct Failure {
 };
 
 void show(const Failure& f) {
-  vcl::ShowMessage(std::string(f.what) + "\n" + f.name + "\nFILE NOT RESTORED");
+  vcl::ShowMessage(std::string(f.what) + "\n" + f.name + "\n" + text::kNotRestored);
+}
+
+void show_restored(std::uint64_t total) {
+  char message[64];
+  std::snprintf(message, sizeof message, text::kRestored, static_cast<unsigned long long>(total));
+  vcl::ShowMessage(message);
 }
 
 // The two-digit number text of piece n, or nothing when EDITZ had no memory.
 bool number_text(int n, std::string& text) {
   const char* digits = EDITZ(2, n);
-  if (std::strcmp(digits, kEditzMemoryShortage) == 0) return false;
+  if (std::strcmp(digits, text::kMemoryShortage) == 0) return false;
   text = digits;
   return true;
 }
@@ -70,13 +78,13 @@ bool number_text(int n, std::string& text) {
 Failure open_set(const std::string& base_name, PieceSet& set) {
   for (int n = 1; n <= kLastPiece; ++n) {
     std::string number;
-    if (!number_text(n, number)) return {"MEMORY SHORTAGE", base_name};
+    if (!number_text(n, number)) return {text::kMemoryShortage, base_name};
     Piece piece{base_name + "." + number, {}};
     switch (platform::open_piece(piece.name, piece.file)) {
       case platform::PieceOpen::kMissing:
         return {};
       case platform::PieceOpen::kRefused:
-        return {"READ ERROR", piece.name};
+        return {text::kReadError, piece.name};
       case platform::PieceOpen::kOpened:
         set.pieces.push_back(std::move(piece));
         break;
@@ -91,11 +99,11 @@ Failure copy_piece(Piece& piece, std::FILE* output, const std::string& output_na
   for (;;) {
     std::size_t got = std::fread(buffer, 1, kCopyBlock, piece.file.stream);
     total += got;
-    if (got && std::fwrite(buffer, 1, got, output) != got) return {"WRITE ERROR", output_name};
+    if (got && std::fwrite(buffer, 1, got, output) != got) return {text::kWriteError, output_name};
     progress.Step(total);
     if (got < kCopyBlock) break;
   }
-  if (std::ferror(piece.file.stream)) return {"READ ERROR", piece.name};
+  if (std::ferror(piece.file.stream)) return {text::kReadError, piece.name};
   return {};
 }
 
@@ -124,14 +132,14 @@ int restore(const std::string& base_name) {
   }
   // No piece 01: the output is neither created nor touched.
   if (set.pieces.empty()) {
-    vcl::ShowMessage("FILE RESTORED\nSIZE =0 BYTES");
+    show_restored(0);
     return 0;
   }
   std::unique_ptr<char[]> buffer(new char[kCopyBlock]);
 
   platform::OpenFile output;
   if (!platform::open_output(base_name, output)) {
-    vcl::ShowMessage("outfile open error");
+    vcl::ShowMessage(text::kOutfileOpenError);
     // The base name directly followed by piece 01's number, without the dot.
     const std::string& first = set.pieces.front().name;
     vcl::ShowMessage(base_name + first.substr(base_name.size() + 1));
@@ -142,7 +150,7 @@ int restore(const std::string& base_name) {
   for (const Piece& p : set.pieces) {
     if (platform::same_file(p.file.identity, output.identity)) {
       std::fclose(output.stream);
-      show({"SAME FILE", p.name});
+      show({text::kSameFile, p.name});
       return 1;
     }
   }
@@ -150,13 +158,13 @@ int restore(const std::string& base_name) {
   std::uint64_t total = 0;
   failure = platform::empty_output(output)
                 ? copy_set(set, output.stream, base_name, buffer.get(), total)
-                : Failure{"WRITE ERROR", base_name};
-  if (std::fclose(output.stream) != 0 && !failure.what) failure = {"WRITE ERROR", base_name};
+                : Failure{text::kWriteError, base_name};
+  if (std::fclose(output.stream) != 0 && !failure.what) failure = {text::kWriteError, base_name};
   if (failure.what) {
     show(failure);
     return 1;
   }
-  vcl::ShowMessage("FILE RESTORED\nSIZE =" + std::to_string(total) + " BYTES");
+  show_restored(total);
   return 0;
 }
 
@@ -170,7 +178,9 @@ int restore_pieces(const std::string& base_name) {
   try {
     return restore(base_name);
   } catch (const std::bad_alloc&) {
-    vcl::ShowMessage("MEMORY SHORTAGE\n" + base_name + "\nFILE NOT RESTORED");
+    show({text::kMemoryShortage, base_name});
     return 1;
   }
 }
+
+}  // namespace restore

@@ -1,6 +1,7 @@
 // knitbox: the restore window as a program.
 #include "Unit1.h"
 #include "files/files.h"
+#include "texts.h"
 
 namespace {
 
@@ -8,7 +9,7 @@ int knitbox() {
   platform::guard_standard_streams();
   try {
     vcl::Application->Initialize();
-    vcl::Application->Title = "knitbox";
+    vcl::Application->Title = restore::text::kTitle;
     vcl::Application->CreateForm(Form1);
     vcl::Application->Run();
   } catch (const vcl::Exception& e) {

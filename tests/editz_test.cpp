@@ -10,6 +10,12 @@
 
 namespace {
 
+using restore::EDITZ;
+using restore::EditzAllocator;
+using restore::set_editz_allocator;
+using restore::round15;
+using restore::roundx;
+
 TEST(Round15, WorkedExamples) {
   const struct {
     double x, result;

@@ -15,6 +15,10 @@
 
 namespace {
 
+using restore::EditzAllocator;
+using restore::restore_pieces;
+using restore::set_editz_allocator;
+
 namespace fs = std::filesystem;
 using testing_support::file_state;
 using testing_support::FileState;

@@ -19,6 +19,8 @@
 
 namespace {
 
+using restore::restore_pieces;
+
 namespace fs = std::filesystem;
 using testing_support::file_state;
 using testing_support::read_file;

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   vcl::scripted::script().echo = true;
-  int result = restore_pieces(argv[1]);
+  int result = restore::restore_pieces(argv[1]);
   std::printf("[result] %d\n", result);
   return result;
 }

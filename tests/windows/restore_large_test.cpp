@@ -13,6 +13,8 @@
 
 namespace {
 
+using restore::restore_pieces;
+
 namespace fs = std::filesystem;
 
 TEST(RestoreLarge, MoreThanFourGibibytesFromSparsePieces) {

@@ -12,6 +12,8 @@
 
 namespace {
 
+using restore::restore_pieces;
+
 using testing_support::file_state;
 using testing_support::TempDir;
 using testing_support::write_file;
