@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/knitbox.png}
 knitbox=build/release/restore/knitbox
-[ -x "$knitbox" ] || knitbox=build/test/restore/knitbox
+[ -x "$knitbox" ] || knitbox=build/dev/restore/knitbox
 
 source tests/gui/xsession.sh
 trap stop_x EXIT

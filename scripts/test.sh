@@ -6,9 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
-cmake --preset test
-cmake --build --preset test -j"$(nproc)"
-ctest --preset test -j"$(nproc)"
+# The sanitizer build with strict warnings as errors.
+cmake --preset dev
+cmake --build --preset dev -j"$(nproc)"
+ctest --preset dev -j"$(nproc)"
 
 # The fuzz target, built with clang, runs briefly from its seed corpus.
 cmake --preset fuzz

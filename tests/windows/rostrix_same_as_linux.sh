@@ -11,7 +11,7 @@ linux=$(realpath "$2")
 wine=$3
 here=$(cd "$(dirname "$0")" && pwd)
 examples=$(cd "$here/../../examples" && pwd)
-[ -x "$linux" ] || { echo "build the Linux test preset first: $linux" >&2; exit 1; }
+[ -x "$linux" ] || { echo "build the Linux dev preset first: $linux" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
