@@ -10,26 +10,14 @@
 namespace tally {
 namespace {
 
-// floor, inline for the values dates give; the library call dominated a long tally.
-double fast_floor(double x) {
-  if (!(std::fabs(x) < 9e18)) return std::floor(x);
-  double t = static_cast<double>(static_cast<std::int64_t>(x));
-  return t > x ? t - 1 : t;
-}
+// True for a leap year of the Gregorian rule.
+bool is_leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-// Days from 1900-01-01 to January 1 of year (year >= 1900), the sum of
-// 365 + leap_flag(y) over 1900 <= y < year, in constant time from the count of leap
-// years before it. 460 leap years lie in 1..1899.
-double days_before_year(double year) {
-  if (year < 1e15) {  // exact in 64-bit integers, and much faster than floor and divide
-    std::int64_t before = static_cast<std::int64_t>(year) - 1;
-    return static_cast<double>(365 * (before - 1899) + before / 4 - before / 100 + before / 400 -
-                               460);
-  }
-  auto leaps_through = [](double y) {
-    return std::floor(y / 4) - std::floor(y / 100) + std::floor(y / 400);
-  };
-  return 365 * (year - 1900) + leaps_through(year - 1) - leaps_through(1899);
+// Days from 1900-01-01 to January 1 of year, for 1900 <= year < 10^12: 365 a year and
+// one for each leap year in 1900..year-1, of which 460 lie before 1900.
+std::int64_t days_before_year(std::int64_t year) {
+  const std::int64_t y = year - 1;
+  return 365 * (year - 1900) + y / 4 - y / 100 + y / 400 - 460;
 }
 
 enum class DateFault { kNone, kYear, kMonth, kDay, kFebruary };
@@ -64,24 +52,13 @@ std::string message(DateFault fault, const DateParts& p) {
 
 DateParts split_date(double date) {
   DateParts p;
-  p.year = fast_floor(date * 0.0001);
-  p.month = fast_floor((date - p.year * 10000) * 0.01);
-  p.day = fast_floor(date - p.year * 10000 - p.month * 100);
+  p.year = std::floor(date * 0.0001);
+  p.month = std::floor((date - p.year * 10000) * 0.01);
+  p.day = std::floor(date - p.year * 10000 - p.month * 100);
   return p;
 }
 
-double leap_flag(double y) {
-  // Whole numbers below 2^53 give the same remainders in integer arithmetic, much faster.
-  if (std::fabs(y) < 9007199254740992.0 && y == fast_floor(y)) {
-    auto i = static_cast<std::int64_t>(y);
-    return (i % 4 == 0 && i % 100 != 0) || i % 400 == 0 ? 1 : 0;
-  }
-  double leap = 0;
-  if (std::fmod(y, 4) == 0) leap = 1;
-  if (std::fmod(y, 100) == 0) leap = 0;
-  if (std::fmod(y, 400) == 0) leap = 1;
-  return leap;
-}
+double leap_flag(double y) { return is_leap(static_cast<std::int64_t>(y)) ? 1 : 0; }
 
 std::optional<std::string> date_check_message(double date) {
   DateParts p = split_date(date);
@@ -100,8 +77,10 @@ double calcdayx(double date) {
   // on 1 and 2 March; the day is never checked against the month's own length.
   static const double kDaysBeforeMonth[12] = {0,   31,  59,  90,  120, 151,
                                               181, 212, 243, 273, 304, 334};
-  double serial = days_before_year(p.year) + kDaysBeforeMonth[static_cast<int>(p.month) - 1];
-  if (p.month > 2) serial += leap_flag(p.year);
+  const auto year = static_cast<std::int64_t>(p.year);
+  double serial = static_cast<double>(days_before_year(year)) +
+                  kDaysBeforeMonth[static_cast<int>(p.month) - 1];
+  if (p.month > 2 && is_leap(year)) serial += 1;
   return serial + p.day - 1;
 }
 
@@ -114,16 +93,16 @@ int weekdayno(std::int32_t date) {
 
 double calcdate(double date, double n) {
   double rest = calcdayx(date) + n;
-  double year = 1900;
+  std::int64_t year = 1900;
   if (rest >= 365) {
     // Estimate from the mean Gregorian year, then settle on the year whose
     // January 1 is the last one not after rest.
-    year = 1900 + std::floor(rest / 365.2425);
-    while (days_before_year(year) > rest) --year;
-    while (days_before_year(year + 1) <= rest) ++year;
-    rest -= days_before_year(year);
+    year = 1900 + static_cast<std::int64_t>(rest / 365.2425);
+    while (static_cast<double>(days_before_year(year)) > rest) --year;
+    while (static_cast<double>(days_before_year(year + 1)) <= rest) ++year;
+    rest -= static_cast<double>(days_before_year(year));
   }
-  double leap = leap_flag(year);
+  const double leap = is_leap(year) ? 1 : 0;
   int month = 1;
   if (rest >= 31) {
     month = 2;
@@ -139,7 +118,7 @@ double calcdate(double date, double n) {
       }
     }
   }
-  return year * 10000 + month * 100 + rest + 1;
+  return static_cast<double>(year * 10000 + month * 100) + rest + 1;
 }
 
 const char* weekday_name(int w) {

@@ -19,7 +19,8 @@ struct DateParts {
 // taken in double precision before the floor.
 DateParts split_date(double date);
 
-// 1.0 for a leap year of the Gregorian rule, else 0.0; y is a whole-number double.
+// 1.0 for a leap year of the Gregorian rule, else 0.0; y is a whole-number double
+// below 2^63 in magnitude.
 double leap_flag(double y);
 
 // The message that the date's first failing check prints, or nothing when the date
@@ -34,8 +35,9 @@ double calcdayx(double date);
 // calcdayx for a date that fails a check.
 int weekdayno(std::int32_t date);
 
-// The YYYYMMDD date n days after date. A result before 1900-01-01 is not a date
-// (19000101 + the negative rest), exactly as the year-by-year walk gave it.
+// The YYYYMMDD date n days after date, for results before the year 10^12. A result
+// before 1900-01-01 is not a date (19000101 + the negative rest), exactly as the
+// year-by-year walk gave it.
 double calcdate(double date, double n);
 
 // Three-letter weekday name of weekday number w (1..7).

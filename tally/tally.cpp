@@ -1,6 +1,8 @@
 #include "tally.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <limits>
 
@@ -60,28 +62,21 @@ bool same_code(const char* a, const char* b) {
   return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
 }
 
-// "%8d %s %s\n" with the date, the weekday name and the code. Written out by hand: it
-// is the one line printed per day, and printf's parsing dominated a long schedule.
+// "%8d %s %s\n" of the date, its weekday name and the code, without printf: it is
+// the one line printed per day, and printf's parsing took most of a long tally's time.
 std::string_view listing_line(std::int32_t date, const char* weekday, const char* code) {
-  static char line[64];
-  if (date < 0 || date > 99999999) {
-    int length = std::snprintf(line, sizeof line, text::kListing, date, weekday, code);
-    return std::string_view(line, length);
-  }
-  char* p = line + 8;
-  std::uint32_t v = static_cast<std::uint32_t>(date);
-  do {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v);
-  while (p > line) *--p = ' ';
-  p = line + 8;
+  static char line[64];  // 11 digits and sign at most, 3 + 4 bytes of names, 4 more
+  char digits[12];
+  char* end = std::to_chars(digits, digits + sizeof digits, date).ptr;
+  const std::ptrdiff_t width = end - digits;
+  char* p = std::fill_n(line, width < 8 ? 8 - width : 0, ' ');
+  p = std::copy(digits, end, p);
   *p++ = ' ';
   for (const char* s = weekday; *s;) *p++ = *s++;
   *p++ = ' ';
   for (const char* s = code; *s;) *p++ = *s++;
   *p++ = '\n';
-  return std::string_view(line, p - line);
+  return std::string_view(line, static_cast<std::size_t>(p - line));
 }
 
 }  // namespace
@@ -150,12 +145,7 @@ bool Tally::take(const DayRecord& day) {
   if (listed) {
     char code[5];
     copyfield(code, day.code, 4);
-    // Continuation lines list the same date again; its weekday is worked out once.
-    if (weekday_date_ != d || !weekday_) {
-      weekday_ = weekday_name(weekdayno(d));
-      weekday_date_ = d;
-    }
-    platform::write_stdout(listing_line(d, weekday_, code));
+    platform::write_stdout(listing_line(d, weekday_name(weekdayno(d)), code));
   }
   previous_ = d;
   return true;

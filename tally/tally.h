@@ -50,8 +50,6 @@ class Tally {
   bool first_day_ = true;
   int day_status_count_ = 0;
   std::int32_t previous_ = 0;
-  std::int32_t weekday_date_ = 0;
-  const char* weekday_ = nullptr;
 };
 
 // Reads the schedule from file and tallies range: the listing, then the report or

@@ -43,9 +43,6 @@ inline constexpr char kBadFebruary[] = "calcdayx error leap year february dd=%lf
 // On standard error when the result could not be written: the system's reason.
 inline constexpr char kStdoutFailed[] = "rostrix: standard output: %s\n";
 
-// A listing line: date, weekday name, code.
-inline constexpr char kListing[] = "%8d %s %s\n";
-
 // The four report formats. Counts are 64-bit: no schedule can make them overflow.
 inline constexpr char kReportCounts[] =
     // 勤務日数=%lld 不稼働日数=%lld 有給休暇=%lld 休日勤務=%lld 合計=%lld\n

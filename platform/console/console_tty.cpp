@@ -31,8 +31,7 @@ void write_stdout(std::string_view text) {
     std::string utf8 = cp932_to_utf8(text);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   } else {
-    // One call per listing line: skip the stream lock, we have one thread.
-    fwrite_unlocked(text.data(), 1, text.size(), stdout);
+    std::fwrite(text.data(), 1, text.size(), stdout);
   }
 }
 
