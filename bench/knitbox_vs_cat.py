@@ -10,18 +10,13 @@ import os
 import pathlib
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
+from bench_args import runs_and_baseline
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-ARGS = sys.argv[1:]
-BASELINE = None
-if "--baseline" in ARGS:
-    at = ARGS.index("--baseline")
-    BASELINE = ARGS[at + 1]
-    del ARGS[at:at + 2]
-RUNS = int(ARGS[0]) if ARGS else 10
+RUNS, BASELINE = runs_and_baseline(10)
 GIB = 1 << 30
 
 
