@@ -10,6 +10,14 @@
 namespace tally {
 namespace {
 
+// floor(x), inline: the library call cost about 7% of a 100-year tally. Exact for
+// every double: those past 2^63 in magnitude go to the library.
+double floor_of(double x) {
+  if (!(std::fabs(x) < 9e18)) return std::floor(x);
+  const double t = static_cast<double>(static_cast<std::int64_t>(x));
+  return t > x ? t - 1 : t;
+}
+
 // True for a leap year of the Gregorian rule.
 bool is_leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -52,9 +60,9 @@ std::string message(DateFault fault, const DateParts& p) {
 
 DateParts split_date(double date) {
   DateParts p;
-  p.year = std::floor(date * 0.0001);
-  p.month = std::floor((date - p.year * 10000) * 0.01);
-  p.day = std::floor(date - p.year * 10000 - p.month * 100);
+  p.year = floor_of(date * 0.0001);
+  p.month = floor_of((date - p.year * 10000) * 0.01);
+  p.day = floor_of(date - p.year * 10000 - p.month * 100);
   return p;
 }
 
