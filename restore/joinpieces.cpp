@@ -107,8 +107,8 @@ Failure copy_piece(Piece& piece, std::FILE* output, const std::string& output_na
   return {};
 }
 
-// Empties the output and copies the set into it, in number order, printing each
-// piece's name; the window shows how far it is meanwhile.
+// Copies the set into the emptied output, in number order, printing each piece's
+// name; the window shows how far it is meanwhile.
 Failure copy_set(PieceSet& set, std::FILE* output, const std::string& output_name, char* buffer,
                  std::uint64_t& total) {
   std::uint64_t size = 0;

@@ -18,7 +18,9 @@ struct FileIdentity {
 };
 
 // True only for two known identities of the same file.
-bool same_file(const FileIdentity& a, const FileIdentity& b);
+inline bool same_file(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.volume == b.volume && a.index == b.index;
+}
 
 struct OpenFile {
   std::FILE* stream = nullptr;  // binary mode

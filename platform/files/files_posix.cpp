@@ -25,10 +25,6 @@ bool clear_nonblocking(int fd) {
 
 }  // namespace
 
-bool same_file(const FileIdentity& a, const FileIdentity& b) {
-  return a.known && b.known && a.volume == b.volume && a.index == b.index;
-}
-
 PieceOpen open_piece(const std::string& path, OpenFile& piece) {
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {

@@ -43,10 +43,6 @@ std::FILE* stream_of(HANDLE handle, int flags, const char* mode) {
 
 }  // namespace
 
-bool same_file(const FileIdentity& a, const FileIdentity& b) {
-  return a.known && b.known && a.volume == b.volume && a.index == b.index;
-}
-
 PieceOpen open_piece(const std::string& path, OpenFile& piece) {
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
