@@ -1,6 +1,7 @@
 // The restore window: FILE picks a piece, EXEC restores, EXIT closes.
 #pragma once
 
+#include "inputfile.h"
 #include "vcl/vcl.h"
 
 class TForm1 : public vcl::TForm {
@@ -23,11 +24,6 @@ class TForm1 : public vcl::TForm {
 };
 
 extern TForm1* Form1;
-
-// The base name of the chosen piece, that EXEC restores; a zero-terminated path.
-extern char inputfile[10200];
-// 1 while inputfile holds an accepted base name, else 0.
-extern int inputdefined;
 
 // The window's layout as the designer stored it.
 extern const vcl::FormResource TFORM1;

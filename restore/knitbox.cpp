@@ -1,12 +1,14 @@
 // knitbox: the restore window as a program.
 #include "Unit1.h"
-#include "files/files.h"
+#include "process/startup.h"
 #include "texts.h"
 
 namespace {
 
 int knitbox() {
   platform::guard_standard_streams();
+  platform::report_write_failures();
+  platform::allow_many_open_files();
   try {
     vcl::Application->Initialize();
     vcl::Application->Title = restore::text::kTitle;

@@ -19,6 +19,7 @@ packages=(
   dpkg-dev lintian                # the Debian package's dependencies, and its check
   desktop-file-utils groff-base man-db  # checks of the desktop entry and the man pages
   python3-pefile unzip            # reading the Windows programs' resources back, the ZIPs
+  xfsprogs btrfs-progs e2fsprogs  # file systems made for the restore's tests and benchmark
 )
 
 missing=()

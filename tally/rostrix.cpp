@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files/files.h"
+#include "process/startup.h"
 #include "tally.h"
 #include "texts.h"
 

@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "editz.h"
-#include "joinpieces.h"
 #include "support/files.h"
-#include "vcl/scripted.h"
+#include "support/restore_run.h"
 
 namespace {
 
 using restore::EditzAllocator;
-using restore::restore_pieces;
 using restore::set_editz_allocator;
 
 namespace fs = std::filesystem;
@@ -27,13 +25,9 @@ using testing_support::write_file;
 using Strings = std::vector<std::string>;
 
 Strings restore_messages(const std::string& base) {
-  vcl::scripted::reset();
-  testing::internal::CaptureStdout();
-  int result = restore_pieces(base);
-  std::string progress = testing::internal::GetCapturedStdout();
-  Strings messages = vcl::scripted::script().messages;
-  messages.push_back("result " + std::to_string(result));
-  if (!progress.empty()) messages.push_back("progress " + progress);
+  testing_support::RestoreRun run = testing_support::run_restore(base);
+  Strings messages = run.messages_and_result();
+  if (!run.progress.empty()) messages.push_back("progress " + run.progress);
   return messages;
 }
 

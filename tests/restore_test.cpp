@@ -1,25 +1,28 @@
 // The restore engine on real files in temporary folders, with the scripted window
 // backend recording its message boxes; and the headless driver against the Unix
 // divider as a real peer.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editz.h"
-#include "joinpieces.h"
 #include "support/subprocess.h"
-#include "vcl/scripted.h"
+#include "support/restore_run.h"
 
 namespace {
-
-using restore::restore_pieces;
 
 namespace fs = std::filesystem;
 using testing_support::file_state;
@@ -28,20 +31,9 @@ using testing_support::TempDir;
 using testing_support::write_file;
 using Strings = std::vector<std::string>;
 
-struct Restore {
-  int result;
-  Strings messages;
-  std::string progress;  // standard output
-};
-
-Restore restore(const std::string& base) {
-  vcl::scripted::reset();
-  testing::internal::CaptureStdout();
-  int result = restore_pieces(base);
-  std::fflush(stdout);
-  std::string progress = testing::internal::GetCapturedStdout();
-  return {result, vcl::scripted::script().messages, progress};
-}
+using Restore = testing_support::RestoreRun;
+using testing_support::run_restore;
+Restore restore(const std::string& base) { return run_restore(base); }
 
 std::string piece(int n) { return (n < 10 ? ".0" : ".") + std::to_string(n); }
 
@@ -164,20 +156,6 @@ TEST(Restore, OutputThatCannotBeOpenedChangesNothing) {
   EXPECT_EQ(read_file(base + ".01"), "one");
 }
 
-TEST(Restore, AFullDiskIsAFailure) {
-  // A large piece fails while it is written; a few bytes stay in the stream's buffer
-  // and fail only when the output is closed.
-  for (std::size_t size : {100000, 5}) {
-    TempDir dir;
-    std::string base = dir / "data";
-    write_file(base + ".01", std::string(size, 'x'));
-    fs::create_symlink("/dev/full", base);
-    Restore r = restore(base);
-    EXPECT_EQ(r.result, 1) << size;
-    EXPECT_EQ(r.messages, Strings{"WRITE ERROR\n" + base + "\nFILE NOT RESTORED"}) << size;
-  }
-}
-
 // What only Unix can set up: symbolic links, devices, named pipes, and names longer
 // than the system takes. Each stops the restore before the output is touched.
 TEST(Restore, PiecesThatAreNoPiecesLeaveEveryFileAlone) {
@@ -241,21 +219,86 @@ TEST(Restore, NameTooLongForTheSystemIsAReadError) {
   EXPECT_EQ(r.messages, Strings{"READ ERROR\n" + base + ".01\nFILE NOT RESTORED"});
 }
 
-TEST(Restore, ALinkToTheOutputThatDoesNotYetExistEndsTheSet) {
-  // NAME.02 points at NAME, which is missing while the set is opened: the set ends
-  // at 01, and the output does not read itself as it grows.
+TEST(Restore, APieceNameThatLeadsNowhereIsAReadError) {
+  // A dangling link (here to NAME, still missing) or a loop of links exists as a name:
+  // the user sees the piece, so it must not end the set quietly.
+  for (bool loop : {false, true}) {
+    TempDir dir;
+    std::string base = dir / "data";
+    write_file(base + ".01", std::string(5000, 'a'));
+    if (loop) {
+      fs::create_symlink(base + ".03", base + ".02");
+      fs::create_symlink(base + ".02", base + ".03");
+    } else {
+      fs::create_symlink(base, base + ".02");
+    }
+    Restore r = restore(base);
+    EXPECT_EQ(r.result, 1) << loop;
+    EXPECT_EQ(r.messages, Strings{"READ ERROR\n" + base + ".02\nFILE NOT RESTORED"}) << loop;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(base))) << loop;
+  }
+}
+
+TEST(Restore, NameThatIsALinkIsReplacedNeverWrittenThrough) {
   TempDir dir;
+  std::string target = dir / "bashrc";
+  write_file(target, "the user's settings");
+  auto before = file_state(target);
   std::string base = dir / "data";
-  write_file(base + ".01", std::string(5000, 'a'));
-  fs::create_symlink(base, base + ".02");
+  write_file(base + ".01", "restored");
+  fs::create_symlink(target, base);
   Restore r = restore(base);
   EXPECT_EQ(r.result, 0);
-  EXPECT_EQ(r.messages, Strings{"FILE RESTORED\nSIZE =5000 BYTES"});
-  EXPECT_EQ(read_file(base), std::string(5000, 'a'));
-  // Now that NAME exists, the link is the output itself.
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(base)));
+  EXPECT_EQ(read_file(base), "restored");
+  EXPECT_TRUE(file_state(target) == before);
+}
+
+TEST(Restore, NameKeepsItsPermissionsAndItsOtherLinksTheOldBytes) {
+  TempDir dir;
+  std::string base = dir / "data";
+  write_file(base + ".01", "new");
+  write_file(base, "old");
+  fs::create_hard_link(base, dir / "other-name");
+  const auto kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(base, kept);
+  Restore r = restore(base);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(read_file(base), "new");
+  EXPECT_EQ(fs::status(base).permissions(), kept);
+  EXPECT_EQ(read_file(dir / "other-name"), "old");
+  // A new NAME gets what the umask leaves, as any new file does.
+  fs::remove(base);
+  mode_t mask = umask(027);
   r = restore(base);
-  EXPECT_EQ(r.messages, Strings{"SAME FILE\n" + base + ".02\nFILE NOT RESTORED"});
-  EXPECT_EQ(read_file(base), std::string(5000, 'a'));
+  umask(mask);
+  EXPECT_EQ(static_cast<int>(fs::status(base).permissions()), 0640);
+}
+
+TEST(Restore, PiecesTheSystemCannotCopyItselfGiveTheBytesCatGives) {
+  // A file whose size the system gives as 0 (it does not know it), and pieces on
+  // another file system than NAME's.
+  TempDir dir;
+  std::string base = dir / "data";
+  fs::create_symlink("/proc/version", base + ".01");
+  write_file(base + ".02", "!");
+  Restore r = restore(base);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(read_file(base), read_file("/proc/version") + "!");
+
+  if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+  std::string elsewhere = "/dev/shm/knitrost-" + std::to_string(getpid()) + ".02";
+  std::string data(3 << 20, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 4099);
+  fs::remove(base + ".01");
+  fs::remove(base + ".02");
+  write_file(base + ".01", data.substr(0, 1 << 20));
+  write_file(elsewhere, data.substr(1 << 20));
+  fs::create_symlink(elsewhere, base + ".02");
+  r = restore(base);
+  fs::remove(elsewhere);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_TRUE(read_file(base) == data);
 }
 
 TEST(Restore, BaseNamesOfAnyLength) {
@@ -382,19 +425,107 @@ TEST(RestoreEndToEnd, RoundTripWithTheUnixDivider) {
   }
 }
 
-TEST(RestoreEndToEnd, SizesBeyond32BitsAreCountedExactly) {
-  // Two sparse pieces of 1.5 GB each, restored into /dev/null: 3,000,000,000 bytes read.
+TEST(RestoreEndToEnd, AClosedPipeOrASizeLimitIsReportedNotFatal) {
   TempDir dir;
-  std::string base = dir / "huge";
-  for (const char* suffix : {".01", ".02"}) {
-    write_file(base + suffix, "");
-    ASSERT_EQ(truncate((base + suffix).c_str(), 1500000000), 0);
+  // Long names, so that the progress text is written out while the restore runs.
+  std::string base = dir / std::string(200, 'p');
+  std::string whole;
+  for (int n = 1; n <= 60; ++n) {
+    std::string content(2000, static_cast<char>('A' + n % 26));
+    write_file(base + piece(n), content);
+    whole += content;
   }
-  fs::create_symlink("/dev/null", base);
-  auto o = knitjoin(base);
-  EXPECT_EQ(o.status, 0);
-  EXPECT_NE(o.out.find("[message] FILE RESTORED\nSIZE =3000000000 BYTES\n"), std::string::npos)
-      << o.out;
+  {  // standard output a pipe whose reader is gone, as `knitjoin NAME | head -c 1`
+    testing_support::Launch launch({KNITJOIN, base});
+    launch.with_terminal = false;
+    launch.stdout_reader_gone = true;
+    auto o = testing_support::run(launch);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(read_file(base) == whole);
+  }
+  write_file(base, "old");
+  {  // a file-size limit below the new NAME's size
+    testing_support::Launch launch(
+        {"/bin/bash", "-c", "ulimit -f 64 && exec \"$0\" \"$1\"", KNITJOIN, base});
+    launch.with_terminal = false;
+    auto o = testing_support::run(launch);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.out.find("[message] WRITE ERROR\n" + base + "\nFILE NOT RESTORED\n[result] 1\n"),
+              std::string::npos);
+    EXPECT_EQ(read_file(base), "old");
+    EXPECT_EQ(testing_support::folder_names(dir.path()).size(), 61u) << "a new file was left";
+  }
+}
+
+TEST(RestoreEndToEnd, ALowOpenFilesLimitIsRaisedForNinetyNinePieces) {
+  struct rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < 128)
+    GTEST_SKIP() << "the system allows only " << limit.rlim_max << " open files";
+  TempDir dir;
+  std::string base = dir / "data";
+  for (int n = 1; n <= 99; ++n) write_file(base + piece(n), std::to_string(n));
+  testing_support::Launch launch(
+      {"/bin/bash", "-c", "ulimit -Sn 32 && exec \"$0\" \"$1\"", KNITJOIN, base});
+  launch.with_terminal = false;
+  auto o = testing_support::run(launch);
+  EXPECT_EQ(o.status, 0) << o.out;
+  EXPECT_EQ(fs::file_size(base), 9u + 2u * 90u);
+}
+
+TEST(RestoreEndToEnd, KilledAtAnyInstantNameIsOldOrNew) {
+  // On /dev/shm, so that the copy is quick and the instants fall all through it; the
+  // 256 MiB are made and compared by the system's own tools, quicker than ours here.
+  std::string folder =
+      fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
+  std::string dir = folder + "/knitrost-kill-" + std::to_string(getpid());
+  fs::create_directory(dir);
+  std::string base = dir + "/data";
+  auto sh = [&](const std::string& command) {
+    return std::system(("cd '" + dir + "' && " + command).c_str()) == 0;
+  };
+  ASSERT_TRUE(
+      sh("head -c 256M /dev/urandom > new && head -c 10M /dev/zero > old && "
+         "split -d -a 2 --numeric-suffixes=1 -b 32M new data."));
+  auto spawn = [&] {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null_out = open("/dev/null", O_WRONLY);
+      dup2(null_out, STDOUT_FILENO);
+      execl(KNITJOIN, KNITJOIN, base.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
+  };
+  // How long one whole restore takes here.
+  ASSERT_TRUE(sh("cp old data"));
+  auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  waitpid(spawn(), &status, 0);
+  auto whole = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(sh("cmp -s data new"));
+  auto whole_us = std::chrono::duration_cast<std::chrono::microseconds>(whole).count();
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 8; ++round) {
+    ASSERT_TRUE(sh("cp old data"));
+    pid_t pid = spawn();
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole_us + 1)));
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(sh("cmp -s data old || cmp -s data new"))
+        << "round " << round << ": NAME holds " << fs::file_size(base) << " bytes";
+    // At most the unfinished new file is left behind.
+    int left = 0;
+    for (const std::string& name : testing_support::folder_names(dir)) {
+      if (name.rfind("knitbox-", 0) == 0) {
+        ++left;
+        fs::remove(dir + "/" + name);
+      }
+    }
+    EXPECT_LE(left, 1);
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

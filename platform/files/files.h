@@ -1,10 +1,11 @@
-// The files of a restore, opened so that what is checked before the first byte is
-// written still holds while it is written: every piece is held open from its check to
-// its copy, and the output is compared with them before it is emptied.
+// The files of a restore. Every piece is held open from its check to its copy, so the
+// file checked is the file read; the output is never written in place: a new file is
+// made beside it, filled, flushed to disk, and only then renamed over it, so that NAME
+// is at every instant either the old file or the whole new one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -12,7 +13,7 @@ namespace platform {
 // Names one file whatever path reaches it: device and inode on Unix, volume serial
 // number and file index on Windows. A link and its target have the same identity.
 struct FileIdentity {
-  bool known = false;  // false for what has none to compare (a device, say)
+  bool known = false;  // false for what has none to compare
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
 };
@@ -22,8 +23,32 @@ inline bool same_file(const FileIdentity& a, const FileIdentity& b) {
   return a.known && b.known && a.volume == b.volume && a.index == b.index;
 }
 
+// An open file of the system (a descriptor, or a Windows handle), closed when the
+// object goes.
+class File {
+ public:
+  using Native = std::intptr_t;
+  static constexpr Native kNone = -1;
+
+  File() = default;
+  explicit File(Native native) : native_(native) {}
+  ~File() { close(); }
+  File(File&& other) noexcept : native_(other.native_) { other.native_ = kNone; }
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool is_open() const { return native_ != kNone; }
+  Native native() const { return native_; }
+  // False when the system reports an error on closing (a write that failed late).
+  bool close();
+
+ private:
+  Native native_ = kNone;
+};
+
 struct OpenFile {
-  std::FILE* stream = nullptr;  // binary mode
+  File file;
   FileIdentity identity;
   std::uint64_t size = 0;  // at the time it was opened
 };
@@ -31,26 +56,77 @@ struct OpenFile {
 enum class PieceOpen {
   kOpened,   // an existing regular file, open for reading
   kMissing,  // no file of that name: the only outcome that ends a set of pieces
-  kRefused,  // anything else: no right to read it, a name too long for the system, or
-             // not a regular file (a folder, a named pipe, a device, a socket)
+  kRefused,  // anything else: no right to read it, a name that exists but leads
+             // nowhere (a dangling link, a loop of links), a name too long for the
+             // system, or not a regular file (a folder, a named pipe, a device, a socket)
 };
 
 // Opens an existing regular file for reading. Never waits: a named pipe without a
 // writer is refused at once.
 PieceOpen open_piece(const std::string& path, OpenFile& piece);
 
-// Opens path for writing in binary mode, creating it when missing but leaving an
-// existing file's bytes and modification time as they are; empty_output cuts it once
-// the caller has compared it with the pieces. Never waits, as open_piece. False when
-// it cannot be opened.
-bool open_output(const std::string& path, OpenFile& output);
+// What a restore finds at the output's name before it writes anything.
+struct OutputName {
+  bool replaceable = false;            // absent, a regular file the user may write, or a link
+  bool exists = false;                 // a file (not a link) is there whose attributes to keep
+  FileIdentity identity;               // of the file the name leads to, if any
+  std::uint32_t mode = 0;              // permission bits (Unix) or attributes (Windows) to keep
+  std::uint32_t owner = 0, group = 0;  // Unix only
+};
 
-// Cuts a regular file to length 0; other outputs (a device) are left as they are.
-bool empty_output(OpenFile& output);
+// Looks at the output's name without following a link at the name itself: a link is
+// replaced, never written through. A folder, a named pipe, a device, a socket or a
+// file the user may not write is not replaceable.
+OutputName inspect_output(const std::string& path);
 
-// Makes sure standard input, output and error are open, on the null device where they
-// were not, so that no file the program opens later can take a standard stream's
-// place and receive its text. Call first thing in main.
-void guard_standard_streams();
+// The new file that becomes the output. Made in the output's folder, with a name of
+// the form kTemporaryPrefix + 8 hexadecimal digits + kTemporarySuffix; removed again
+// unless put_in_place() succeeded.
+class Replacement {
+ public:
+  static constexpr char kTemporaryPrefix[] = "knitbox-";
+  static constexpr char kTemporarySuffix[] = ".tmp";
+
+  Replacement() = default;
+  ~Replacement();
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  // Creates the new file beside output_path; false when the folder refuses it.
+  bool create(const std::string& output_path);
+  File& file() { return file_; }
+  // Gives the new file what the old one had (permission bits, owner), flushes it to
+  // the disk and closes it.
+  bool finish(const OutputName& old);
+  // Renames the finished file over the output, and makes the rename durable.
+  bool put_in_place();
+
+  const std::string& temporary_path() const { return temporary_; }
+
+ private:
+  File file_;
+  std::string output_, temporary_;
+  bool placed_ = false;
+};
+
+// The folder part of a path, with its closing separator: what a file name beside the
+// path's last component is appended to; empty for a bare name. On Windows both
+// separators and a drive's colon count, and a double-byte character's second byte is
+// never taken for a separator.
+std::string folder_of(const std::string& path, bool windows_names);
+
+// A new name for the Replacement of output_path, in its folder, each call another.
+std::string temporary_beside(const std::string& output_path, bool windows_names);
+
+// Reads up to size bytes: the count read, 0 at the end of the file, -1 on an error.
+std::int64_t read_some(File& from, char* buffer, std::size_t size);
+// Writes all size bytes; false on an error.
+bool write_all(File& to, const char* buffer, std::size_t size);
+// Lets the system copy up to size bytes from one file to the other, each from its
+// current position, where it can do so without the bytes passing through the
+// program (sharing the blocks where the file system can). The count copied; 0 where
+// the system cannot do it here, or when it reached the end early: then the caller
+// copies the rest itself, and its reads and writes tell which side failed.
+std::uint64_t copy_in_system(File& from, File& to, std::uint64_t size);
 
 }  // namespace platform

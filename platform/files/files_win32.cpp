@@ -1,11 +1,12 @@
 // The restore's files on Windows: CreateFileA with the ANSI names of a Japanese
-// Windows, checked through the open handle, then handed to the C runtime's streams.
+// Windows, checked through the open handle; the new output made with CREATE_NEW beside
+// the old one and moved over it with MoveFileExA.
+//
+// Windows keeps the ordinary copy. Its block cloning works only on ReFS or a Dev
+// Drive, and only for cluster-aligned ranges, which pieces of any size are not.
 #include <windows.h>
-#include <fcntl.h>
-#include <io.h>
 
-#include <cstdlib>
-
+#include "files/faults.h"
 #include "files/files.h"
 
 namespace platform {
@@ -15,84 +16,138 @@ namespace {
 // they may with a file the C runtime opened.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+HANDLE handle_of(const File& f) { return reinterpret_cast<HANDLE>(f.native()); }
+
 std::uint64_t join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
 
-// The identity and size of an open handle; a device has neither.
-bool describe(HANDLE handle, OpenFile& file) {
+// The identity and size of an open handle; false for what is no file on a disk.
+bool describe(HANDLE handle, FileIdentity& identity, std::uint64_t& size) {
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info))
     return false;
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-  file.identity = {true, info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow)};
-  file.size = join(info.nFileSizeHigh, info.nFileSizeLow);
+  identity = {true, info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow)};
+  size = join(info.nFileSizeHigh, info.nFileSizeLow);
   return true;
 }
 
-// A C runtime stream over the handle, which it then owns; nullptr (handle closed) when
-// the runtime has no room for it.
-std::FILE* stream_of(HANDLE handle, int flags, const char* mode) {
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
-  if (fd == -1) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* stream = _fdopen(fd, mode);
-  if (!stream) _close(fd);
-  return stream;
+bool not_found(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 }  // namespace
+
+bool File::close() {
+  if (native_ == kNone) return true;
+  HANDLE handle = reinterpret_cast<HANDLE>(native_);
+  native_ = kNone;
+  return CloseHandle(handle) != 0;
+}
 
 PieceOpen open_piece(const std::string& path, OpenFile& piece) {
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PieceOpen::kMissing
-                                                                          : PieceOpen::kRefused;
+    // A name that is there but leads nowhere (a dangling link) is no missing piece.
+    bool missing =
+        not_found(GetLastError()) && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+    return missing ? PieceOpen::kMissing : PieceOpen::kRefused;
   }
-  OpenFile opened;
-  if (!describe(handle, opened)) {
-    CloseHandle(handle);
-    return PieceOpen::kRefused;
-  }
-  opened.stream = stream_of(handle, _O_RDONLY, "rb");
-  if (!opened.stream) return PieceOpen::kRefused;
-  piece = opened;
+  File file(reinterpret_cast<File::Native>(handle));
+  if (!describe(handle, piece.identity, piece.size)) return PieceOpen::kRefused;
+  piece.file = std::move(file);
   return PieceOpen::kOpened;
 }
 
-bool open_output(const std::string& path, OpenFile& output) {
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+OutputName inspect_output(const std::string& path) {
+  OutputName name;
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    name.replaceable = GetLastError() == ERROR_FILE_NOT_FOUND;
+    name.mode = FILE_ATTRIBUTE_NORMAL;
+    return name;
+  }
+  // A link (a reparse point) is itself replaced; it is opened through only to refuse a
+  // link to one of the pieces.
+  bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (!link && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return name;
+  HANDLE handle = CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  OpenFile opened;
-  describe(handle, opened);  // a device keeps an unknown identity
-  opened.stream = stream_of(handle, _O_WRONLY, "wb");
-  if (!opened.stream) return false;
-  output = opened;
+  if (handle != INVALID_HANDLE_VALUE) {
+    std::uint64_t size = 0;
+    bool disk_file = describe(handle, name.identity, size);
+    CloseHandle(handle);
+    if (!disk_file && !link) return name;  // a device such as NUL or COM1
+  } else if (!link) {
+    return name;
+  }
+  name.replaceable = true;
+  name.exists = !link;
+  // The attributes that describe the file, not its state on the disk.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  name.mode = link ? FILE_ATTRIBUTE_NORMAL : attributes & kKept;
+  if (name.mode == 0) name.mode = FILE_ATTRIBUTE_NORMAL;
+  return name;
+}
+
+Replacement::~Replacement() {
+  file_.close();
+  if (!temporary_.empty() && !placed_) DeleteFileA(temporary_.c_str());
+}
+
+bool Replacement::create(const std::string& output_path) {
+  if (faults::fail_now(faults::Step::kCreateTemporary)) return false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = temporary_beside(output_path, true);
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      file_ = File(reinterpret_cast<File::Native>(handle));
+      output_ = output_path;
+      temporary_ = path;
+      return true;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
+}
+
+bool Replacement::finish(const OutputName& old) {
+  if (faults::fail_now(faults::Step::kSync) || !FlushFileBuffers(handle_of(file_))) return false;
+  if (!file_.close()) return false;
+  return SetFileAttributesA(temporary_.c_str(), old.mode) != 0;
+}
+
+bool Replacement::put_in_place() {
+  if (faults::fail_now(faults::Step::kRename) ||
+      !MoveFileExA(temporary_.c_str(), output_.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return false;
+  placed_ = true;
   return true;
 }
 
-bool empty_output(OpenFile& output) {
-  auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(output.stream)));
-  if (GetFileType(handle) != FILE_TYPE_DISK) return true;
-  return SetFilePointer(handle, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-         SetEndOfFile(handle);
+std::int64_t read_some(File& from, char* buffer, std::size_t size) {
+  if (faults::fail_now(faults::Step::kRead)) return -1;
+  DWORD got = 0;
+  DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  if (!ReadFile(handle_of(from), buffer, want, &got, nullptr)) return -1;
+  return got;
 }
 
-void guard_standard_streams() {
-  // A program started from Explorer has no standard handles, and the C runtime keeps
-  // its descriptors 0 to 2 for them anyway; give the streams the null device, so that
-  // what they are sent goes nowhere, visibly on purpose.
-  const struct {
-    std::FILE* stream;
-    const char* mode;
-  } kStandard[] = {{stdin, "r"}, {stdout, "w"}, {stderr, "w"}};
-  for (const auto& s : kStandard) {
-    intptr_t handle = _get_osfhandle(_fileno(s.stream));
-    if (handle == -1 || handle == -2 || handle == 0) std::freopen("NUL", s.mode, s.stream);
+bool write_all(File& to, const char* buffer, std::size_t size) {
+  if (faults::fail_now(faults::Step::kWrite)) return false;
+  while (size > 0) {
+    DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD put = 0;
+    if (!WriteFile(handle_of(to), buffer, want, &put, nullptr) || put == 0) return false;
+    buffer += put;
+    size -= put;
   }
+  return true;
 }
+
+std::uint64_t copy_in_system(File&, File&, std::uint64_t) { return 0; }
 
 }  // namespace platform

@@ -116,7 +116,8 @@ TProgress::TProgress(std::uint64_t total)
 }
 
 void TProgress::Step(std::uint64_t done) {
-  const int percent = total_ ? static_cast<int>(done * 100 / total_) : 100;
+  // A task may do more than it announced (a file that grew): the title stops at 100%.
+  const int percent = total_ && done < total_ ? static_cast<int>(done * 100 / total_) : 100;
   const auto now = std::chrono::steady_clock::now();
   if (percent != percent_) {
     percent_ = percent;

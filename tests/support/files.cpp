@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -19,7 +20,17 @@ std::string read_file(const std::string& path) {
 
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), bytes.size());
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::string> folder_names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 FileState file_state(const std::string& path) {
@@ -27,6 +38,7 @@ FileState file_state(const std::string& path) {
   FileState state;
   state.modified = fs::last_write_time(path, error);
   state.exists = !error;
+  if (state.exists) state.permissions = fs::symlink_status(path).permissions();
   // A device or a named pipe keeps only its time: reading it may never end.
   if (state.exists && fs::is_regular_file(path)) state.bytes = read_file(path);
   return state;

@@ -3,10 +3,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
 std::string read_file(const std::string& path);
+// Throws std::runtime_error when the file cannot be written whole.
 void write_file(const std::string& path, const std::string& bytes);
 
 // What a file held at one moment, to prove that something left it alone.
@@ -14,11 +16,16 @@ struct FileState {
   bool exists = false;
   std::string bytes;
   std::filesystem::file_time_type modified;
+  std::filesystem::perms permissions = std::filesystem::perms::unknown;
   bool operator==(const FileState& o) const {
-    return exists == o.exists && bytes == o.bytes && modified == o.modified;
+    return exists == o.exists && bytes == o.bytes && modified == o.modified &&
+           permissions == o.permissions;
   }
 };
 FileState file_state(const std::string& path);
+
+// The names in a folder, sorted: to show that nothing was left behind.
+std::vector<std::string> folder_names(const std::string& folder);
 
 // A new empty folder under the system's temporary folder, removed with its contents
 // when the object goes.

@@ -2,12 +2,14 @@
 // each message box on standard output. For end-to-end tests and benchmarks only.
 #include <cstdio>
 
-#include "files/files.h"
 #include "joinpieces.h"
+#include "process/startup.h"
 #include "vcl/scripted.h"
 
 int main(int argc, char** argv) {
   platform::guard_standard_streams();
+  platform::report_write_failures();
+  platform::allow_many_open_files();
   if (argc != 2) {
     std::fprintf(stderr, "usage: knitjoin BASE\n");
     return 2;

@@ -16,6 +16,11 @@ namespace {
 [[noreturn]] void exec_child(const Launch& launch, int out_fd, int err_fd) {
   if (launch.close_stdout) {
     close(STDOUT_FILENO);
+  } else if (launch.stdout_reader_gone) {
+    int ends[2];
+    if (pipe(ends) != 0) _exit(126);
+    close(ends[0]);
+    dup2(ends[1], STDOUT_FILENO);
   } else if (!launch.stdout_file.empty()) {
     int file = open(launch.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (file < 0) _exit(126);

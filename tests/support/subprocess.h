@@ -30,6 +30,8 @@ struct Launch {
   bool close_stdout = false;
   // Standard output into this file instead of a pipe, as `program > file`.
   std::string stdout_file;
+  // Standard output a pipe that nobody reads any more, as `program | head -c 1` ends.
+  bool stdout_reader_gone = false;
 };
 
 Outcome run(const Launch& launch);

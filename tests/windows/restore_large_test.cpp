@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "joinpieces.h"
 #include "support/files.h"
-#include "vcl/scripted.h"
+#include "support/restore_run.h"
 
 namespace {
-
-using restore::restore_pieces;
 
 namespace fs = std::filesystem;
 
@@ -25,13 +22,8 @@ TEST(RestoreLarge, MoreThanFourGibibytesFromSparsePieces) {
   testing_support::write_file(base + ".01", "");
   testing_support::write_file(base + ".02", "x");
   for (const char* suffix : {".01", ".02"}) fs::resize_file(base + suffix, kPiece);
-  vcl::scripted::reset();
-  testing::internal::CaptureStdout();
-  int result = restore_pieces(base);
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(vcl::scripted::script().messages,
-            std::vector<std::string>{"FILE RESTORED\nSIZE =4400000000 BYTES"});
+  EXPECT_EQ(testing_support::run_restore(base).messages_and_result(),
+            (std::vector<std::string>{"FILE RESTORED\nSIZE =4400000000 BYTES", "result 0"}));
   EXPECT_EQ(fs::file_size(base), 2 * kPiece);
   // The marker of piece 02 lands just past the first piece, beyond 2^31.
   std::FILE* out = std::fopen(base.c_str(), "rb");

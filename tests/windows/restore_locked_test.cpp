@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "joinpieces.h"
 #include "support/files.h"
-#include "vcl/scripted.h"
+#include "support/restore_run.h"
 
 namespace {
-
-using restore::restore_pieces;
 
 using testing_support::file_state;
 using testing_support::TempDir;
@@ -28,15 +25,20 @@ TEST(RestoreSafety, APieceLockedByAnotherProgramIsAReadError) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   testing_support::FileState before = file_state(base);
-  vcl::scripted::reset();
-  testing::internal::CaptureStdout();
-  int result = restore_pieces(base);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  testing_support::RestoreRun run = testing_support::run_restore(base);
+  EXPECT_EQ(run.progress, "");
   CloseHandle(lock);
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(vcl::scripted::script().messages,
-            std::vector<std::string>{"READ ERROR\n" + base + ".02\nFILE NOT RESTORED"});
+  EXPECT_EQ(
+      run.messages_and_result(),
+      (std::vector<std::string>{"READ ERROR\n" + base + ".02\nFILE NOT RESTORED", "result 1"}));
   EXPECT_TRUE(file_state(base) == before);
+  EXPECT_EQ(testing_support::folder_names(dir.path()),
+            (std::vector<std::string>{"data", "data.01", "data.02"}));
+
+  // Once the other program lets go, the restore replaces the old NAME.
+  EXPECT_EQ(testing_support::run_restore(base).messages_and_result(),
+            (std::vector<std::string>{"FILE RESTORED\nSIZE =6 BYTES", "result 0"}));
+  EXPECT_EQ(testing_support::read_file(base), "onetwo");
 }
 
 }  // namespace

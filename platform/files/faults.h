@@ -1,0 +1,20 @@
+// Where the file layer asks whether to fail on purpose. Programs link the library
+// that never does; tests link the scripted one, to make each step of a restore fail
+// and show that the user's files come through it unharmed.
+#pragma once
+
+namespace platform::faults {
+
+enum class Step {
+  kCreateTemporary,  // making the new file beside the output
+  kRead,             // one read from a piece
+  kWrite,            // one write to the new file
+  kSystemCopy,       // one copy handed to the system
+  kSync,             // flushing the new file to the disk
+  kRename,           // renaming it over the output
+};
+
+// True when this call of the step is to fail.
+bool fail_now(Step step);
+
+}  // namespace platform::faults

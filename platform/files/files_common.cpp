@@ -1,0 +1,42 @@
+// What the file layer decides alike on every system.
+#include "files/files.h"
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+namespace platform {
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    native_ = other.native_;
+    other.native_ = kNone;
+  }
+  return *this;
+}
+
+std::string folder_of(const std::string& path, bool windows_names) {
+  std::size_t end = 0;  // just past the last separator seen
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(path[i]);
+    if (windows_names && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC))) {
+      ++i;  // a double-byte character: its second byte may be 0x5C, and is no '\'
+      continue;
+    }
+    if (byte == '/' || (windows_names && (byte == '\\' || (byte == ':' && i == 1)))) end = i + 1;
+  }
+  return path.substr(0, end);
+}
+
+std::string temporary_beside(const std::string& output_path, bool windows_names) {
+  static std::mt19937 random(static_cast<std::mt19937::result_type>(
+      std::random_device{}() ^
+      static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(random()));
+  return folder_of(output_path, windows_names) + Replacement::kTemporaryPrefix + digits +
+         Replacement::kTemporarySuffix;
+}
+
+}  // namespace platform

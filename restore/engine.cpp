@@ -1,0 +1,126 @@
+#include "engine.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "editz.h"
+#include "files/files.h"
+#include "texts.h"
+
+namespace restore {
+namespace {
+
+// The program's own copy moves blocks of this size: large enough that each read and
+// write is worth its call, small enough that memory stays flat whatever the pieces.
+constexpr std::size_t kCopyBlock = 1 << 20;
+
+// The system's copy is asked for at most this much at a time, so that the window's
+// percentage moves during a large piece; where the file system shares blocks this is
+// still instant, and elsewhere the kernel copies it in a few hundredths of a second.
+constexpr std::uint64_t kSystemChunk = std::uint64_t{64} << 20;
+
+// The set ends at 99: piece 100 would be numbered 00 again. So at most 99 pieces are
+// open at once.
+constexpr int kLastPiece = 99;
+
+struct Piece {
+  std::string name;
+  platform::OpenFile open;
+};
+
+Outcome failed(Status status, std::string file) { return {status, std::move(file), 0}; }
+
+// Opens piece 01 and each following piece up to the first number that does not exist.
+// Only a missing name ends the set; a piece that exists but cannot be read stops the
+// restore. A failure's outcome, or kRestored when the set is open.
+Outcome open_set(const std::string& base_name, std::vector<Piece>& set) {
+  for (int n = 1; n <= kLastPiece; ++n) {
+    const char* number = EDITZ(2, n);
+    if (std::strcmp(number, text::kMemoryShortage) == 0)
+      return failed(Status::kMemoryShortage, base_name);
+    Piece piece{base_name + "." + number, {}};
+    switch (platform::open_piece(piece.name, piece.open)) {
+      case platform::PieceOpen::kMissing:
+        return {};
+      case platform::PieceOpen::kRefused:
+        return failed(Status::kReadError, piece.name);
+      case platform::PieceOpen::kOpened:
+        set.push_back(std::move(piece));
+        break;
+    }
+  }
+  return {};
+}
+
+// Appends exactly the bytes the piece had when it was checked: fewer (it was cut
+// short meanwhile) is a read error, and what was added meanwhile is not copied. A piece
+// whose size the system gave as 0 (as for files whose size it does not know) is read
+// to its end.
+Outcome copy_piece(Piece& piece, platform::File& output, const std::string& output_name,
+                   char* buffer, std::uint64_t& done, Progress& progress) {
+  platform::File& input = piece.open.file;
+  const bool to_the_end = piece.open.size == 0;
+  std::uint64_t left = piece.open.size;
+  while (left > 0) {
+    std::uint64_t copied =
+        platform::copy_in_system(input, output, left < kSystemChunk ? left : kSystemChunk);
+    if (copied == 0) break;
+    left -= copied;
+    done += copied;
+    progress.copied(done);
+  }
+  while (to_the_end || left > 0) {
+    std::size_t want =
+        to_the_end || left > kCopyBlock ? kCopyBlock : static_cast<std::size_t>(left);
+    std::int64_t got = platform::read_some(input, buffer, want);
+    if (got < 0 || (got == 0 && !to_the_end)) return failed(Status::kReadError, piece.name);
+    if (got == 0) break;
+    const auto count = static_cast<std::size_t>(got);
+    if (!platform::write_all(output, buffer, count))
+      return failed(Status::kWriteError, output_name);
+    left -= to_the_end ? 0 : count;
+    done += count;
+    progress.copied(done);
+  }
+  return {};
+}
+
+}  // namespace
+
+Outcome restore_set(const std::string& base_name, Progress& progress) {
+  std::vector<Piece> set;
+  set.reserve(kLastPiece);
+  Outcome outcome = open_set(base_name, set);
+  // No piece 01: the output is neither created nor touched.
+  if (outcome.status != Status::kRestored || set.empty()) return outcome;
+  // Every allocation the copy needs is made before the output is looked at.
+  std::unique_ptr<char[]> buffer(new char[kCopyBlock]);
+
+  const platform::OutputName old = platform::inspect_output(base_name);
+  if (!old.replaceable) return failed(Status::kOutputRefused, base_name);
+  // A piece that is the output itself (a link to it, or it a link to a piece): like
+  // cat, refuse to make a file out of itself.
+  for (const Piece& p : set) {
+    if (platform::same_file(p.open.identity, old.identity))
+      return failed(Status::kSameFile, p.name);
+  }
+  platform::Replacement replacement;
+  if (!replacement.create(base_name)) return failed(Status::kOutputRefused, base_name);
+
+  std::uint64_t total = 0;
+  for (const Piece& p : set) total += p.open.size;
+  progress.begin(total);
+  std::uint64_t done = 0;
+  for (Piece& p : set) {
+    progress.piece(p.name);
+    outcome = copy_piece(p, replacement.file(), base_name, buffer.get(), done, progress);
+    p.open.file.close();
+    if (outcome.status != Status::kRestored) return outcome;
+  }
+  if (!replacement.finish(old) || !replacement.put_in_place())
+    return failed(Status::kWriteError, base_name);
+  return {Status::kRestored, {}, done};
+}
+
+}  // namespace restore
