@@ -8,10 +8,12 @@
 #include "texts.h"
 
 int main(int argc, char** argv) {
-  platform::guard_standard_streams();
+  const platform::StandardStreams streams = platform::guard_standard_streams();
   int status = tally::run(argc, argv);
-  // A result that did not reach its file must not pass for one that did.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+  // A result that did not reach its file must not pass for one that did; with standard
+  // output closed (`rostrix ... >&-`) it went to the null device, which is no file.
+  if (streams.output_was_closed) errno = EBADF;
+  if (streams.output_was_closed || std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, tally::text::kStdoutFailed, std::strerror(errno));
     return 1;
   }

@@ -154,12 +154,10 @@ ScheduleEvent ScheduleReader::next() {
       month_ = c.value;
       break;
     case LineKind::kDayTooLow:
-      event.kind = ScheduleEvent::kBadDayNumber;
-      event.message = text::kDayTooLow;
+      event.kind = ScheduleEvent::kDayTooLow;
       break;
     case LineKind::kDayTooHigh:
-      event.kind = ScheduleEvent::kBadDayNumber;
-      event.message = text::kDayTooHigh;
+      event.kind = ScheduleEvent::kDayTooHigh;
       break;
     case LineKind::kDayLine:
       date_seen_ = true;

@@ -69,12 +69,12 @@ struct DayRecord {
 
 // What one line yields, in the order of the file.
 struct ScheduleEvent {
-  enum Kind { kEnd, kReadError, kNothing, kFileYear, kDay, kBadDayNumber } kind;
-  int file_year;          // kFileYear
-  DayRecord day;          // kDay
-  int line_number;        // every kind: lines read so far, this one included
-  std::string_view line;  // the line as read, for the day-number messages
-  const char* message;    // kBadDayNumber: its console text, of line_number and line
+  enum Kind { kEnd, kReadError, kNothing, kFileYear, kDay, kDayTooLow, kDayTooHigh } kind;
+  int file_year;             // kFileYear
+  DayRecord day;             // kDay
+  std::int64_t line_number;  // every kind: lines read so far, this one included; 64-bit,
+                             // so that it stays exact however long the file
+  std::string_view line;     // the line as read, for the day-number messages
 };
 
 class ScheduleReader {
@@ -84,7 +84,7 @@ class ScheduleReader {
 
  private:
   LineReader lines_;
-  int line_number_ = 0;
+  std::int64_t line_number_ = 0;
   bool year_seen_ = false;
   bool month_seen_ = false;
   bool date_seen_ = false;

@@ -50,12 +50,9 @@ struct CodeInfo {
 };
 
 constexpr CodeInfo kCodes[] = {
-    {text::kWork, &Counts::work, true},
-    {text::kNotWorked, &Counts::nowk, true},
-    {text::kHolidayWork, &Counts::exwk, true},
-    {text::kLeave, &Counts::leave, true},
-    {text::kClosure, &Counts::closure, false},
-    {text::kOffice, &Counts::office, false},
+    {text::kWork, &Counts::work, true},        {text::kNotWorked, &Counts::nowk, true},
+    {text::kHolidayWork, &Counts::exwk, true}, {text::kLeave, &Counts::leave, true},
+    {text::kClosure, &Counts::closure, false}, {text::kOffice, &Counts::office, false},
 };
 
 bool same_code(const char* a, const char* b) {
@@ -178,9 +175,15 @@ int tally_file(std::FILE* file, Range range) {
       case ScheduleEvent::kDay:
         go_on = tally.take(e.day);
         break;
-      case ScheduleEvent::kBadDayNumber: {
+      case ScheduleEvent::kDayTooLow:
+      case ScheduleEvent::kDayTooHigh: {
         std::string line(e.line);
-        conmsg(e.message, e.line_number, line.c_str());
+        const auto number = static_cast<long long>(e.line_number);
+        if (e.kind == ScheduleEvent::kDayTooLow) {
+          conmsg(text::kDayTooLow, number, line.c_str());
+        } else {
+          conmsg(text::kDayTooHigh, number, line.c_str());
+        }
         go_on = false;
         break;
       }

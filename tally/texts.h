@@ -18,8 +18,8 @@ inline constexpr char kOffice[] = "\x8f\x6f\x8e\xd0";   // 出社
 // Stop texts for the console.
 inline constexpr char kUsage[] = "Ex. rostrix start(YYYYMMDD),end(YYYYMMDD)\n";
 inline constexpr char kOpenError[] = "SCHEDULE.txt open error";
-inline constexpr char kDayTooLow[] = "date error LINE %d %s\n";   // line number, the line
-inline constexpr char kDayTooHigh[] = "date errorLINE %d %s\n";   // line number, the line
+inline constexpr char kDayTooLow[] = "date error LINE %lld %s\n";  // line number, the line
+inline constexpr char kDayTooHigh[] = "date errorLINE %lld %s\n";  // line number, the line
 inline constexpr char kYearError[] =  // schedule.txt error 集計開始日=%d ﾌｧｲﾙ年度=%d
     "schedule.txt error \x8f\x57\x8c\x76\x8a\x4a\x8e\x6e\x93\xfa=%d "
     "\xcc\xa7\xb2\xd9\x94\x4e\x93\x78=%d";
@@ -57,7 +57,8 @@ inline constexpr char kReportRate[] =
     "\x8e\x63\x97\x5d\x95\x73\x89\xd2\x93\xad\x93\xfa\x90\x94=%6.2lf\n";
 inline constexpr char kReportDays[] =
     // 経過日数=%lld 出社(交通費支給)日数=%lld 臨時休業=%lld\n
-    "\x8c\x6f\x89\xdf\x93\xfa\x90\x94=%lld \x8f\x6f\x8e\xd0(\x8c\xf0\x92\xca\x94\xef\x8e\x78\x8b\x8b)"
+    "\x8c\x6f\x89\xdf\x93\xfa\x90\x94=%lld "
+    "\x8f\x6f\x8e\xd0(\x8c\xf0\x92\xca\x94\xef\x8e\x78\x8b\x8b)"
     "\x93\xfa\x90\x94=%lld \x97\xd5\x8e\x9e\x8b\x78\x8b\xc6=%lld\n";
 
 }  // namespace tally::text

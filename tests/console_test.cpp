@@ -48,4 +48,17 @@ TEST(Cp932ToUtf8, ConvertsCharactersAndPassesOtherBytesThrough) {
   for (const auto& c : kCases) EXPECT_EQ(platform::cp932_to_utf8(c.cp932), c.utf8) << c.cp932;
 }
 
+TEST(Cp932ForTerminal, ShowsWhatWouldActOnTheTerminalAsCatVDoes) {
+  const struct {
+    std::string cp932, shown;
+  } kCases[] = {
+      {"\x93\xfa\x95\x74\tA\n", "日付\tA\n"},  // characters, tab and line feed as they are
+      {"\x1b[2J\x1b]0;title\x07", "^[[2J^[]0;title^G"},
+      {std::string("a\0b\x7f", 4), "a^@b^?"},
+      {"\x93\xfa\xff\x80\xa0", "日M-^?M-^@M- "},  // no CP932 character
+      {"\x93\x1b[m", "M-^S^[[m"},                 // a lead byte cut off by a control byte
+  };
+  for (const auto& c : kCases) EXPECT_EQ(platform::cp932_for_terminal(c.cp932), c.shown) << c.shown;
+}
+
 }  // namespace

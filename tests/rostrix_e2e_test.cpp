@@ -141,6 +141,23 @@ TEST(Rostrix, AResultThatCannotBeWrittenIsAFailure) {
   EXPECT_EQ(o.err, "rostrix: standard output: No space left on device\n");
 }
 
+TEST(Rostrix, AScheduleLineShownOnTheTerminalCannotActOnIt) {
+  Outcome o = rostrix("YEAR=2023\nAPR\n00 \x1b]0;owned\x07\x1b[2J\n", {"20230401,20230430"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.terminal, "date error LINE 3 00 ^[]0;owned^G^[[2J\n\n");
+}
+
+TEST(Rostrix, AClosedStandardOutputIsAFailure) {
+  TempDir dir;
+  testing_support::write_file(dir / "SCHEDULE.txt", cp932(kApril));
+  Launch launch({ROSTRIX, "20230401,20230430"});
+  launch.cwd = dir.path();
+  launch.close_stdout = true;
+  Outcome o = testing_support::run(launch);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "rostrix: standard output: Bad file descriptor\n");
+}
+
 TEST(Rostrix, LongLinesCountAsSeveralLines) {
   std::string schedule = "YEAR=2023\nAPR\n#" + std::string(10005, 'x') + "\n00 WORK\n";
   Outcome o = rostrix(schedule.c_str(), {"20230401,20230430"});
@@ -163,14 +180,20 @@ TEST(Rostrix, WorkedExampleReportByteForByte) {
   Outcome o = rostrix(schedule.c_str(), {"20230401,20230430"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.terminal, "");
-  const std::string report = cp932(
-      "勤務日数=17 不稼働日数=4 有給休暇=1 休日勤務=2 合計=20\n"
-      "稼働率=(17+1)/20= 90.00% 基準稼働率(3/5)= 60.00% 残余不稼働日数=  6.00\n"
-      "経過日数=30 出社(交通費支給)日数=10 臨時休業=0\n");
-  ASSERT_GE(o.out.size(), report.size());
-  EXPECT_EQ(o.out.substr(o.out.size() - report.size()), report);
-  EXPECT_EQ(o.out.substr(0, 36), "20230401 SAT WORK\n20230401 SAT " + cp932("出社") + "\n");
-  EXPECT_NE(o.out.find("20230421 FRI EXWK\n"), std::string::npos);
+  // Every coded day listed with its weekday (1 April 2023 was a Saturday), each office
+  // day after its day, then the report.
+  const char* weekdays[7] = {"SAT", "SUN", "MON", "TUE", "WED", "THU", "FRI"};
+  std::string listing;
+  for (int d = 1; d <= 30; ++d) {
+    std::string date = "202304" + std::string(d < 10 ? "0" : "") + std::to_string(d) + " " +
+                       weekdays[(d - 1) % 7] + " ";
+    if (*codes[d - 1]) listing += date + codes[d - 1] + "\n";
+    if (d <= 10) listing += date + "出社\n";
+  }
+  EXPECT_EQ(o.out, cp932(listing +
+                         "勤務日数=17 不稼働日数=4 有給休暇=1 休日勤務=2 合計=20\n"
+                         "稼働率=(17+1)/20= 90.00% 基準稼働率(3/5)= 60.00% 残余不稼働日数=  6.00\n"
+                         "経過日数=30 出社(交通費支給)日数=10 臨時休業=0\n"));
 }
 
 TEST(Rostrix, ListingAndReport) {

@@ -119,7 +119,7 @@ TEST(ScheduleReader, YieldsRecordsWithDateCodeAndFlag) {
   std::rewind(f);
   tally::ScheduleReader reader(f);
   struct Seen {
-    int line;
+    std::int64_t line;
     std::int32_t date;
     std::string code;
     bool has_code;

@@ -16,7 +16,7 @@ bool ConsoleDevice::open() {
 
 void ConsoleDevice::write(std::string_view text) {
   if (!stream_) return;
-  std::string utf8 = cp932_to_utf8(text);
+  std::string utf8 = cp932_for_terminal(text);
   std::fwrite(utf8.data(), 1, utf8.size(), stream_);
 }
 
@@ -28,7 +28,7 @@ void ConsoleDevice::close() {
 void write_stdout(std::string_view text) {
   static const bool terminal = isatty(STDOUT_FILENO);
   if (terminal) {
-    std::string utf8 = cp932_to_utf8(text);
+    std::string utf8 = cp932_for_terminal(text);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   } else {
     // One call per listing line; without the stream's lock (we have one thread), about

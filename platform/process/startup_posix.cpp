@@ -10,13 +10,16 @@
 
 namespace platform {
 
-void guard_standard_streams() {
+StandardStreams guard_standard_streams() {
+  StandardStreams streams;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == STDOUT_FILENO) streams.output_was_closed = true;
     // The lowest free descriptor is fd itself, since those below it are open.
     int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (opened != fd) std::_Exit(127);  // no /dev/null: better to stop than to harm
   }
+  return streams;
 }
 
 void report_write_failures() {

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-void guard_standard_streams() {
+StandardStreams guard_standard_streams() {
+  StandardStreams streams;
   // A program started from Explorer has no standard handles, and the C runtime keeps
   // its descriptors 0 to 2 for them anyway; give the streams the null device, so that
   // what they are sent goes nowhere, visibly on purpose.
@@ -17,8 +18,11 @@ void guard_standard_streams() {
   } kStandard[] = {{stdin, "r"}, {stdout, "w"}, {stderr, "w"}};
   for (const auto& s : kStandard) {
     intptr_t handle = _get_osfhandle(_fileno(s.stream));
-    if (handle == -1 || handle == -2 || handle == 0) std::freopen("NUL", s.mode, s.stream);
+    if (handle != -1 && handle != -2 && handle != 0) continue;
+    if (s.stream == stdout) streams.output_was_closed = true;
+    std::freopen("NUL", s.mode, s.stream);
   }
+  return streams;
 }
 
 // Windows has no signals for these: the write itself fails.

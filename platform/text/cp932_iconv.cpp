@@ -18,15 +18,23 @@ bool all_ascii(std::string_view text) {
   return true;
 }
 
-}  // namespace
+bool is_control(unsigned char c) { return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F; }
 
-std::string cp932_to_utf8(std::string_view text) {
+// A control byte as cat -v shows it: ^@ .. ^_, and ^? for delete.
+void append_visible_control(std::string& out, unsigned char c) {
+  out.push_back('^');
+  out.push_back(static_cast<char>(c == 0x7F ? '?' : c + 0x40));
+}
+
+// Appends text converted, each byte that starts no CP932 character handed to invalid().
+template <typename Invalid>
+void convert(std::string& out, std::string_view text, Invalid invalid) {
   iconv_t cd = converter();
-  if (all_ascii(text) || cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
-
+  if (all_ascii(text) || cd == reinterpret_cast<iconv_t>(-1)) {
+    out.append(text);
+    return;
+  }
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  std::string out;
-  out.reserve(text.size() * 3 / 2 + 4);
   char* in = const_cast<char*>(text.data());
   size_t in_left = text.size();
   char chunk[1024];
@@ -34,13 +42,44 @@ std::string cp932_to_utf8(std::string_view text) {
     char* dst = chunk;
     size_t dst_left = sizeof chunk;
     size_t rc = iconv(cd, &in, &in_left, &dst, &dst_left);
-    out.append(chunk, dst - chunk);
+    out.append(chunk, static_cast<std::size_t>(dst - chunk));
     if (rc == static_cast<size_t>(-1) && (errno == EILSEQ || errno == EINVAL)) {
-      // Not CP932: show the byte as it is rather than lose it.
-      out.push_back(*in++);
+      invalid(out, static_cast<unsigned char>(*in++));
       --in_left;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
+  }
+}
+
+}  // namespace
+
+std::string cp932_to_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3 / 2 + 4);
+  // Not CP932: show the byte as it is rather than lose it.
+  convert(out, text, [](std::string& o, unsigned char c) { o.push_back(static_cast<char>(c)); });
+  return out;
+}
+
+std::string cp932_for_terminal(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3 / 2 + 4);
+  // Control bytes never belong to a CP932 character (no second byte is below 0x40, nor
+  // 0x7F), so the text is converted in the runs between them.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !is_control(static_cast<unsigned char>(text[i]))) continue;
+    convert(out, text.substr(start, i - start), [](std::string& o, unsigned char c) {
+      o += "M-";
+      const auto low = static_cast<unsigned char>(c & 0x7F);
+      if (is_control(low)) {
+        append_visible_control(o, low);
+      } else {
+        o.push_back(static_cast<char>(low));
+      }
+    });
+    if (i < text.size()) append_visible_control(out, static_cast<unsigned char>(text[i]));
+    start = i + 1;
   }
   return out;
 }
