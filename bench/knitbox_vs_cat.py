@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Times knitbox's restore engine (the headless driver) side by side with
-`cat NAME.?? > NAME` and with `cp` of the whole file, over 1 GiB in 20 pieces on a
-tmpfs, and reports the engine's peak memory for two piece sizes.
+`cat NAME.?? > out && sync out`, its fair peer now that a restore makes NAME durable,
+over 1 GiB in 4 pieces of 256 MiB, on tmpfs and on ext4, XFS (with reflink) and btrfs
+images mounted through loop devices; and reports the disk space NAME took on each (df
+before and after), and the engine's peak memory.
 
-Usage: python3 bench/knitbox_vs_cat.py [RUNS] [--baseline KNITJOIN]
+Usage (as root, for the mounts): python3 bench/knitbox_vs_cat.py [RUNS] [--baseline KNITJOIN]
 (builds the release preset first). --baseline times another build of the headless
-driver in the same rounds, for a before-and-after comparison of a change."""
+driver in the same rounds, for a before-and-after comparison of a change. A file
+system whose tools or loop devices are missing is named and left out."""
 import os
 import pathlib
 import shutil
@@ -16,20 +19,38 @@ import time
 from bench_args import runs_and_baseline
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-RUNS, BASELINE = runs_and_baseline(10)
+RUNS, BASELINE = runs_and_baseline(5)
 GIB = 1 << 30
+MIB = 1 << 20
+
+# name, mkfs command (None for tmpfs)
+FILE_SYSTEMS = [
+    ("tmpfs", None),
+    ("ext4", ["mkfs.ext4", "-q", "-F"]),
+    ("xfs", ["mkfs.xfs", "-q", "-f", "-m", "reflink=1"]),
+    ("btrfs", ["mkfs.btrfs", "-q", "-f"]),
+]
 
 
-def best_of_interleaved(commands):
-    """Best time of each command over RUNS rounds, the commands taking turns within a
-    round so that a noisy moment hurts all of them alike."""
-    best = [float("inf")] * len(commands)
-    for _ in range(RUNS):
-        for i, (cmd, shell) in enumerate(commands):
-            start = time.perf_counter()
-            subprocess.run(cmd, shell=shell, check=True, stdout=subprocess.DEVNULL)
-            best[i] = min(best[i], time.perf_counter() - start)
-    return best
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                          **kw)
+
+
+def used_bytes(folder):
+    st = os.statvfs(folder)
+    return (st.f_blocks - st.f_bfree) * st.f_frsize
+
+
+def timed_with_space(cmd, shell, folder):
+    """Seconds the command took, and the bytes of disk it took once synced."""
+    run(["sync"])
+    before = used_bytes(folder)
+    start = time.perf_counter()
+    run(cmd, shell=shell)
+    seconds = time.perf_counter() - start
+    run(["sync"])
+    return seconds, used_bytes(folder) - before
 
 
 def peak_kib(cmd):
@@ -39,47 +60,96 @@ def peak_kib(cmd):
 
 
 def make_pieces(folder, count):
+    """1 GiB of random bytes in count pieces, as the Unix divider writes them, and no
+    whole file left beside them (it would share nothing, and take the space)."""
     whole = os.path.join(folder, "whole.bin")
     with open(whole, "wb") as f:
-        block = os.urandom(1 << 20)
-        for _ in range(GIB >> 20):
-            f.write(block)
-    size = GIB // count + (GIB % count > 0)
-    subprocess.run(["split", "-d", "-a", "2", "--numeric-suffixes=1", "-b", str(size), "whole.bin",
-                    "data.bin."], cwd=folder, check=True)
-    return whole
+        block = os.urandom(MIB)
+        for i in range(GIB // MIB):
+            f.write(block[i % 256:] + block[:i % 256])
+    size = GIB // count
+    run(["split", "-d", "-a", "2", "--numeric-suffixes=1", "-b", str(size), "whole.bin",
+         "data.bin."], cwd=folder)
+    checksum = subprocess.run(["md5sum"], stdin=open(whole, "rb"), check=True,
+                              capture_output=True).stdout
+    os.remove(whole)
+    return checksum
+
+
+class Mounted:
+    """A file system on a folder of its own: tmpfs, or an 8 GiB image on a loop device."""
+
+    def __init__(self, name, mkfs):
+        self.work = tempfile.mkdtemp(prefix="knitbench-")
+        self.point = os.path.join(self.work, "mnt")
+        os.mkdir(self.point)
+        self.mounted = False
+        if mkfs is None:
+            run(["mount", "-t", "tmpfs", "-o", "size=6g", "knitbench", self.point])
+        else:
+            image = os.path.join(self.work, "image")
+            run(["truncate", "-s", "8G", image])
+            run(mkfs + [image])
+            run(["mount", "-o", "loop", image, self.point])
+        self.mounted = True
+
+    def close(self):
+        if self.mounted:
+            run(["umount", self.point])
+        shutil.rmtree(self.work)
+
+
+def bench(name, mkfs, knitjoin):
+    try:
+        disk = Mounted(name, mkfs)
+    except (subprocess.CalledProcessError, FileNotFoundError) as e:
+        print(f"{name:6}  left out: cannot make or mount it ({e})")
+        return
+    try:
+        folder = disk.point
+        checksum = make_pieces(folder, 4)
+        base = os.path.join(folder, "data.bin")
+        out = os.path.join(folder, "out.bin")
+        commands = [("restore", [knitjoin, base], False),
+                    ("cat+sync", f"cat '{base}'.?? > '{out}' && sync '{out}'", True)]
+        if BASELINE:
+            commands.append(("baseline", [BASELINE, base], False))
+        best = {label: (float("inf"), 0) for label, _, _ in commands}
+        for _ in range(RUNS):
+            for label, cmd, shell in commands:
+                for leftover in (base, out):
+                    if os.path.exists(leftover):
+                        os.remove(leftover)
+                seconds, space = timed_with_space(cmd, shell, folder)
+                if seconds < best[label][0]:
+                    best[label] = (seconds, space)
+        run([knitjoin, base])
+        got = subprocess.run(["md5sum"], stdin=open(base, "rb"), check=True,
+                             capture_output=True).stdout
+        assert got == checksum, f"{name}: the restored file differs"
+        restore, cat = best["restore"], best["cat+sync"]
+        line = (f"{name:6}  restore {restore[0]:6.3f} s  cat+sync {cat[0]:6.3f} s  "
+                f"restore/cat {restore[0] / cat[0]:5.2f}  space: NAME {restore[1] / MIB:6.0f} MiB, "
+                f"cat's {cat[1] / MIB:6.0f} MiB")
+        if BASELINE:
+            line += f"  baseline {best['baseline'][0]:6.3f} s ({best['baseline'][1] / MIB:.0f} MiB)"
+        print(line, flush=True)
+        if name == "tmpfs":
+            print(f"        peak memory of a restore: {peak_kib([knitjoin, base])} KiB", flush=True)
+    finally:
+        disk.close()
 
 
 def main():
-    subprocess.run(["cmake", "--preset", "release"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", "--preset", "release", "--target", "knitjoin"], cwd=ROOT,
-                   check=True, stdout=subprocess.DEVNULL)
+    run(["cmake", "--preset", "release"], cwd=ROOT)
+    run(["cmake", "--build", "--preset", "release", "--target", "knitjoin"], cwd=ROOT)
     knitjoin = str(ROOT / "build/release/tests/knitjoin")
-    with tempfile.TemporaryDirectory(dir="/dev/shm") as folder:
-        whole = make_pieces(folder, 20)
-        base = os.path.join(folder, "data.bin")
-        commands = [
-            ([knitjoin, base], False),
-            (f"cat '{base}'.?? > '{base}'", True),
-            (["cp", whole, os.path.join(folder, "copy.bin")], False),
-        ]
-        if BASELINE:
-            commands.append(([BASELINE, base], False))
-        restore, cat, cp, *baseline = best_of_interleaved(commands)
-        subprocess.run([knitjoin, base], check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["cmp", whole, base], check=True)
-        print(f"1 GiB in 20 pieces on /dev/shm, best of {RUNS}:")
-        print(f"  knitbox restore {restore:.3f} s")
-        print(f"  cat NAME.??     {cat:.3f} s   restore/cat = {restore / cat:.2f}")
-        print(f"  cp whole file   {cp:.3f} s   restore/cp  = {restore / cp:.2f}")
-        if baseline:
-            print(f"  baseline        {baseline[0]:.3f} s   baseline/cat = {baseline[0] / cat:.2f}"
-                  f"   ({BASELINE})")
-        print(f"  peak memory, 20 pieces of 51 MiB: {peak_kib([knitjoin, base])} KiB")
-        for name in os.listdir(folder):
-            os.remove(os.path.join(folder, name))
-        make_pieces(folder, 2)
-        print(f"  peak memory, 2 pieces of 512 MiB: {peak_kib([knitjoin, base])} KiB")
+    if os.geteuid() != 0:
+        raise SystemExit("run as root: the file systems are mounted for the benchmark")
+    print(f"1 GiB in 4 pieces of 256 MiB, warm cache, best of {RUNS} "
+          "(space: what the output took once synced)")
+    for name, mkfs in FILE_SYSTEMS:
+        bench(name, mkfs, knitjoin)
 
 
 if __name__ == "__main__":
