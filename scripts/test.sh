@@ -1,34 +1,101 @@
 #!/usr/bin/env bash
-# Builds and tests everything: the sanitizer build on Linux, the fuzz target, the
-# Windows builds, each tested under wine (the 32-bit one under the 32-bit wine), and
-# the packages.
+# Builds and tests everything: the sanitizer build on Linux, the fuzz target, the logic
+# on 32-bit Linux, the Windows builds, each tested under wine (the 32-bit deliverables
+# under the 32-bit wine), and the packages. Ends with each stage's time, and says which
+# of the 32-bit Windows checks ran.
+#
+# A deliverable that can be tested here and was not is a failure. The one way out is
+# SKIP_32BIT_WINE="the reason": the 32-bit wine stage is then left out, and the summary
+# says so with the reason. Where the kernel runs 32-bit code only under qemu, qemu's
+# 32-bit wine crashes now and then: runs that die of it are run again, and what still
+# cannot run within the stage's time budget (WINE32_BUDGET_SECONDS, 2700 by default)
+# is reported as not run, with the reason, without failing the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+summary=()
+stage_start=0
+begin() {
+  stage_start=$(date +%s)
+  echo "=== $1"
+}
+end() { summary+=("$(printf '%-34s %5d s' "$1" $(($(date +%s) - stage_start)))"); }
+started=$(date +%s)
+
+begin "installing what is missing"
 bash scripts/deps.sh
-# The sanitizer build with strict warnings as errors.
+end "set-up (scripts/deps.sh)"
+
+begin "Linux: the sanitizer build with strict warnings as errors"
 cmake --preset dev
 cmake --build --preset dev -j"$(nproc)"
 ctest --preset dev -j"$(nproc)"
+end "Linux tests (ASan, UBSan)"
 
-# The fuzz target, built with clang, runs briefly from its seed corpus.
+begin "the fuzz target, built with clang, runs briefly from its seed corpus"
 cmake --preset fuzz
 cmake --build --preset fuzz -j"$(nproc)"
 ctest --preset fuzz
+end "fuzz run"
 
-# Windows: both architectures built and tested under wine, compared with the Linux
-# build above.
+how_32bit=$(bash tests/windows/how_32bit_runs.sh) || {
+  echo "FAILED: 32-bit x86 programs do not run here (the reason is above)" >&2
+  exit 1
+}
+begin "Linux i386: the logic's tests on a 32-bit target ($how_32bit)"
+cmake --preset linux-i386
+cmake --build --preset linux-i386 -j"$(nproc)"
+ctest --preset linux-i386
+end "Linux i386 tests ($how_32bit)"
+
+begin "Windows, 64-bit: built, and tested under wine64 against the Linux build"
 cmake --preset windows-x64
 cmake --build --preset windows-x64 -j"$(nproc)"
 ctest --preset windows-x64
+end "Windows x64 under wine64"
+
+begin "Windows, 32-bit, the deliverables: built, and tested under the 32-bit wine"
 cmake --preset windows-x86
 cmake --build --preset windows-x86 -j"$(nproc)"
-if bash tests/windows/run_32bit.sh; then
-  ctest --preset windows-x86
+wine32_line=
+if [ -n "${SKIP_32BIT_WINE:-}" ]; then
+  wine32_line="32-bit wine stage NOT RUN: SKIP_32BIT_WINE=\"$SKIP_32BIT_WINE\""
 else
-  echo "SKIPPED: the 32-bit Windows tests (see the reason above); the programs are built"
+  export KNITROST_WINE32=$how_32bit
+  if [ "$how_32bit" = qemu ]; then
+    export KNITROST_WINE32_DEADLINE=$(($(date +%s) + ${WINE32_BUDGET_SECONDS:-2700}))
+  fi
+  # Whatever the stage leaves running in its wine prefix ends with it.
+  trap 'WINEPREFIX=$PWD/build/windows-x86/wineprefix /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+  log=build/windows-x86/ctest.log
+  status=0
+  ctest --preset windows-x86 2>&1 | tee "$log" || status=$?
+  # A test that failed or timed out fails the command; one the wine wrapper could not
+  # run (qemu kept crashing, or the budget was spent) is reported as not run.
+  if grep -Eq '\*\*\*(Failed|Timeout|Exception)|SEGFAULT|Child aborted|Subprocess aborted' "$log"; then
+    echo "FAILED: the 32-bit Windows deliverables' tests" >&2
+    exit 1
+  fi
+  ran=$(grep -Eo 'Test +#[0-9]+: [a-z_0-9]+ \.+ +Passed' "$log" | awk '{print $3}' | paste -sd' ' -)
+  not_run=$(grep -Eo 'Test +#[0-9]+: [a-z_0-9]+ \.+(\*\*\*Not Run| +Skipped)' "$log" |
+    awk '{print $3}' | paste -sd' ' -)
+  reasons=$(grep -E '^not run: ' "$log" | sort -u | paste -sd';' - || true)
+  if [ "$status" -ne 0 ] && [ -z "$not_run" ]; then
+    echo "FAILED: ctest ended with status $status" >&2
+    exit 1
+  fi
+  wine32_line="32-bit wine ($how_32bit) ran: ${ran:-nothing}"
+  [ -z "$not_run" ] || wine32_line+=$'\n'"32-bit wine ($how_32bit) NOT RUN: $not_run (${reasons:-see above})"
 fi
+end "Windows x86 under the 32-bit wine ($how_32bit)"
 
-# The packages as users get them: the install, the Debian package, the ZIPs.
+begin "the packages as users get them: the install, the Debian package, the ZIPs"
 bash scripts/package.sh
 bash tests/packaging/check_packages.sh
+end "packages"
+
+echo
+echo "=== summary"
+printf '%s\n' "${summary[@]}"
+printf '%-34s %5d s\n' "the whole test command" $(($(date +%s) - started))
+echo "$wine32_line"

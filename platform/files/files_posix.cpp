@@ -119,8 +119,10 @@ bool Replacement::finish(const OutputName& old) {
   int fd = fd_of(file_);
   // Another owner's file stays theirs where the system allows it (for root); for
   // anyone else the new file is their own, as a copy they make would be.
-  if (old.exists && (old.owner != geteuid() || old.group != getegid()))
-    (void)fchown(fd, static_cast<uid_t>(old.owner), static_cast<gid_t>(old.group));
+  if (old.exists && (old.owner != geteuid() || old.group != getegid())) {
+    int kept = fchown(fd, static_cast<uid_t>(old.owner), static_cast<gid_t>(old.group));
+    (void)kept;
+  }
   if (fchmod(fd, static_cast<mode_t>(old.mode)) != 0) return false;
   if (faults::fail_now(faults::Step::kSync) || fsync(fd) != 0) return false;
   return file_.close();

@@ -2,8 +2,9 @@
 # clean-up of only the processes started here.
 #   start_x            starts Xvfb and openbox, exports DISPLAY
 #   stop_x             stops them (and anything registered with track_pid)
-#   wait_window NAME   waits up to a minute for a visible window titled NAME, prints its id
-#   wait_gone NAME     waits up to a minute until no visible window is titled NAME
+#   wait_window NAME   waits for a visible window titled NAME, prints its id
+#   wait_gone NAME     waits until no visible window is titled NAME
+# Both wait WINDOW_WAIT_SECONDS at most (60 by default).
 #   click WINDOW X Y   clicks at a point of the window's client area
 #   make_pieces DIR    writes DIR/kept.bin (300,001 random bytes) and its pieces
 #                      DIR/data.bin.01 .. .04, as the Unix divider writes them
@@ -30,10 +31,16 @@ start_x() {
   # The first program to ask for fonts on a new machine would build fontconfig's cache
   # while a test waits for its window; build it now.
   fc-list >/dev/null 2>&1 || true
-  # Without a window manager, dialogs may not get the keyboard focus.
+  # Without a window manager, dialogs may not get the keyboard focus. It is ready once
+  # it has announced itself on the root window.
   openbox --sm-disable >/dev/null 2>&1 &
   track_pid $!
-  sleep 0.5
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "FAIL: openbox did not start within 30 s" >&2
+  return 1
 }
 
 stop_x() {
@@ -48,19 +55,19 @@ stop_x() {
 }
 
 wait_window() {
-  local id
-  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || true
-  [ -n "$id" ] || { echo "FAIL: no window titled $1 within 60 s" >&2; return 1; }
+  local id limit=${WINDOW_WAIT_SECONDS:-60}
+  id=$(timeout "$limit" xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || true
+  [ -n "$id" ] || { echo "FAIL: no window titled $1 within $limit s" >&2; return 1; }
   echo "$id"
 }
 
 wait_gone() {
-  local _
-  for _ in $(seq 600); do
+  local _ limit=${WINDOW_WAIT_SECONDS:-60}
+  for _ in $(seq $((limit * 10))); do
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
-  echo "FAIL: the window titled $1 is still there after 60 s" >&2
+  echo "FAIL: the window titled $1 is still there after $limit s" >&2
   return 1
 }
 

@@ -54,15 +54,17 @@ grep -q '^E:' "$work/lintian" && { cat "$work/lintian"; fail "lintian reports er
 check "$deb: depends on $depends; its rostrix runs; lintian: no errors$(
   [ -s "$work/lintian" ] && printf '\n%s' "$(cat "$work/lintian")")"
 
-# 4. The Windows ZIPs.
+# 4. The Windows ZIPs. Each is unpacked into a folder of its own, kept for the run.
+declare -A unpacked
 for arch in win32 win64; do
   zip=dist/knitbox-rostrix-${version}-$arch.zip
   [ -f "$zip" ] || fail "no $zip"
-  rm -rf "$work/zip" && mkdir "$work/zip" && unzip -q "$zip" -d "$work/zip"
-  files=$(cd "$work/zip" && find . -type f -printf '%f\n' | sort | tr '\n' ' ')
+  rm -rf "$work/$arch" && mkdir "$work/$arch" && unzip -q "$zip" -d "$work/$arch"
+  files=$(cd "$work/$arch" && find . -type f -printf '%f\n' | sort | tr '\n' ' ')
   [ "$files" = "LICENSE.txt SCHEDULE.txt knitbox.exe readme.txt rostrix.exe " ] ||
     fail "$zip holds $files"
-  dir=$(dirname "$(find "$work/zip" -name rostrix.exe)")
+  dir=$(dirname "$(find "$work/$arch" -name rostrix.exe)")
+  unpacked[$arch]=$dir
   iconv -f CP932 -t UTF-8 "$dir/readme.txt" >/dev/null || fail "readme.txt is not code page 932"
   [ "$(grep -c $'\r$' "$dir/readme.txt")" = "$(wc -l <"$dir/readme.txt")" ] ||
     fail "readme.txt has lines without CR LF"
@@ -72,7 +74,7 @@ for arch in win32 win64; do
 done
 # The 64-bit rostrix.exe out of its ZIP, under wine64, prints the sample's report.
 export WINEPREFIX=$PWD/build/windows-x64/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-(cd "$dir" && setsid /usr/lib/wine/wine64 ./rostrix.exe 20250401,20260331 </dev/null \
+(cd "${unpacked[win64]}" && setsid /usr/lib/wine/wine64 ./rostrix.exe 20250401,20260331 </dev/null \
   >"$work/got" 2>&1) || fail "rostrix.exe failed under wine64"
 sed -i 's/\r$//' "$work/got"
 cmp -s "$work/expected" "$work/got" || fail "rostrix.exe from the ZIP prints another report"

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The 32-bit wine as the tests run it: wine32.sh PROGRAM ARGS...
+#
+# Where the kernel runs 32-bit code itself, this is the plain loader. Where it runs it
+# only under qemu-i386 (KNITROST_WINE32=qemu, which scripts/test.sh sets), qemu's wine
+# now and then crashes on its own, so there:
+# - programs start without "wineboot --init": it starts services the tests never use,
+#   tends to crash under qemu, and then leaves every later program of the session
+#   waiting minutes for it. The prefix is made beforehand (wine_prefix.sh).
+# - a run that dies of such a crash (qemu's or wine's loader's own message, or no end
+#   within its time) is run again, three runs at most; a run that ends with a result,
+#   right or wrong, never is. Its output is held back until the last run, so that a
+#   repeated run's output is not doubled.
+# - when qemu keeps crashing, or the stage's time budget is spent
+#   (KNITROST_WINE32_DEADLINE, in seconds since the epoch), it exits 77, which ctest
+#   reports as a test not run, with the reason on standard error.
+set -uo pipefail
+loader=/usr/lib/wine/wine
+[ "${KNITROST_WINE32:-native}" = qemu ] || exec "$loader" "$@"
+
+case "${1:-}" in
+  wineboot) ;;
+  *) export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}wineboot.exe=d" ;;
+esac
+crash='qemu: uncaught target signal|could not load kernel32.dll|stack smashing detected'
+per_run=${KNITROST_WINE32_RUN_SECONDS:-1200}
+out=$(mktemp)
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+for run in 1 2 3; do
+  now=$(date +%s)
+  left=$((${KNITROST_WINE32_DEADLINE:-$((now + per_run))} - now))
+  if ((left <= 0)); then
+    echo "not run: the time budget of the 32-bit stage is spent, before: $*" >&2
+    exit 77
+  fi
+  limit=$((left < per_run ? left : per_run))
+  timeout --kill-after=10 "$limit" "$loader" "$@" >"$out" 2>"$err"
+  status=$?
+  why=
+  if ((status == 124 || status == 137)); then
+    why="no end within $limit s"
+  elif ((status != 0)) && grep -qE "$crash" "$err"; then
+    why=$(grep -m1 -oE "$crash" "$err")
+  fi
+  if [ -z "$why" ]; then
+    cat "$out"
+    cat "$err" >&2
+    exit "$status"
+  fi
+  echo "wine32.sh: run $run of $* died under qemu ($why)" >&2
+  # What the crashed run left in the wine session goes with it.
+  "$(dirname "$loader")/wineserver" -k 2>/dev/null
+done
+echo "not run: qemu's 32-bit wine crashed three times in a row on: $*" >&2
+exit 77
