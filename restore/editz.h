@@ -17,8 +17,8 @@ double roundx(int n, double x);
 // front, without sign: EDITZ(2, 7) is "07", EDITZ(2, 123) is "23". Each call returns
 // a text of its own that stays valid until the program ends. When no memory is left
 // it shows "EDITZ ERROR MEMORY SHORTAGE\n" and returns the fixed text
-// "MEMORY SHORTAGE" (text::kMemoryShortage itself). Widths outside 0..20 give as many digits as there are, at most
-// 20 plus the number's own; infinite or not-a-number values give zeros.
+// "MEMORY SHORTAGE" (text::kMemoryShortage itself). Widths outside 0..20 give as many digits as
+// there are, at most 20 plus the number's own; infinite or not-a-number values give zeros.
 const char* EDITZ(int width, double value);
 
 // Where EDITZ takes its blocks from; tests swap it to make an allocation fail.

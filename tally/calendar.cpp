@@ -86,8 +86,8 @@ double calcdayx(double date) {
   static const double kDaysBeforeMonth[12] = {0,   31,  59,  90,  120, 151,
                                               181, 212, 243, 273, 304, 334};
   const auto year = static_cast<std::int64_t>(p.year);
-  double serial = static_cast<double>(days_before_year(year)) +
-                  kDaysBeforeMonth[static_cast<int>(p.month) - 1];
+  double serial =
+      static_cast<double>(days_before_year(year)) + kDaysBeforeMonth[static_cast<int>(p.month) - 1];
   if (p.month > 2 && is_leap(year)) serial += 1;
   return serial + p.day - 1;
 }

@@ -12,9 +12,9 @@ namespace {
 
 using restore::EDITZ;
 using restore::EditzAllocator;
-using restore::set_editz_allocator;
 using restore::round15;
 using restore::roundx;
+using restore::set_editz_allocator;
 
 TEST(Round15, WorkedExamples) {
   const struct {

@@ -105,6 +105,16 @@ TEST_F(Window, DialogPreselectsTheLastConfirmedPath) {
   EXPECT_EQ(vcl::scripted::script().preselected, (Strings{"", "/d/a.01", "/d/a.01", "/d/b.txt"}));
 }
 
+TEST_F(Window, AFailingDialogSaysWhyAndKeepsTheChoice) {
+  file("/d/a.01");
+  vcl::scripted::script().dialog_error = "path too long (0x3003)";
+  form->Button1->Click();
+  EXPECT_EQ(vcl::scripted::script().errors, Strings{"FILE DIALOG ERROR: path too long (0x3003)"});
+  EXPECT_EQ(inputdefined, 1);
+  EXPECT_EQ(std::string(inputfile), "/d/a");
+  EXPECT_EQ(std::string(form->Edit1->Text), "/d/a");
+}
+
 TEST_F(Window, PathTooLongForInputfileIsRejected) {
   std::string path = "/" + std::string(sizeof inputfile + 10, 'p') + ".01";
   file(path);

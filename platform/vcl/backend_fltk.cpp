@@ -282,7 +282,7 @@ void set_edit_text(TEdit& edit, const std::string& text) {
   static_cast<Fl_Input*>(edit.Native)->value(text.c_str());
 }
 
-bool open_dialog(std::string& chosen) {
+DialogResult open_dialog(std::string& chosen, std::string& reason) {
   Fl_Native_File_Chooser dialog;
   // The save type lets the user type a name that does not exist; no overwrite question
   // is asked, since nothing is written to the chosen file.
@@ -296,9 +296,18 @@ bool open_dialog(std::string& chosen) {
     dialog.directory(folder.c_str());
     dialog.preset_file(file.c_str());
   }
-  if (dialog.show() != 0 || !dialog.filename() || !*dialog.filename()) return false;
+  switch (dialog.show()) {
+    case 0:
+      break;
+    case 1:
+      return DialogResult::kCancel;
+    default:
+      reason = dialog.errmsg() ? dialog.errmsg() : "unknown error";
+      return DialogResult::kError;
+  }
+  if (!dialog.filename() || !*dialog.filename()) return DialogResult::kCancel;
   chosen = dialog.filename();
-  return true;
+  return DialogResult::kOk;
 }
 
 void message_box(const std::string& caption, const std::string& text, BoxIcon icon) {

@@ -56,15 +56,20 @@ void process_messages() {
 std::string edit_text(const TEdit& edit) { return text_of(edit); }
 void set_edit_text(TEdit& edit, const std::string& text) { text_of(edit) = text; }
 
-bool open_dialog(std::string& chosen) {
+DialogResult open_dialog(std::string& chosen, std::string& reason) {
   scripted::Script& s = scripted::script();
   s.preselected.push_back(chosen);
-  if (s.answers.empty()) return false;
+  if (s.dialog_error) {
+    reason = *s.dialog_error;
+    s.dialog_error.reset();
+    return DialogResult::kError;
+  }
+  if (s.answers.empty()) return DialogResult::kCancel;
   std::optional<std::string> answer = s.answers.front();
   s.answers.pop_front();
-  if (!answer) return false;
+  if (!answer) return DialogResult::kCancel;
   chosen = *answer;
-  return true;
+  return DialogResult::kOk;
 }
 
 void message_box(const std::string& caption, const std::string& text, BoxIcon icon) {

@@ -268,7 +268,7 @@ void set_edit_text(TEdit& edit, const std::string& text) {
   SetWindowTextA(static_cast<HWND>(edit.Native), text.c_str());
 }
 
-bool open_dialog(std::string& chosen) {
+DialogResult open_dialog(std::string& chosen, std::string& reason) {
   char path[MAX_PATH] = "";
   if (chosen.size() < sizeof path) std::memcpy(path, chosen.c_str(), chosen.size() + 1);
   OPENFILENAMEA dialog = {};
@@ -278,9 +278,22 @@ bool open_dialog(std::string& chosen) {
   dialog.nMaxFile = sizeof path;
   // The file need not exist; the read-only box is hidden; the dialog can be resized.
   dialog.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
-  if (!GetOpenFileNameA(&dialog)) return false;
+  if (!GetOpenFileNameA(&dialog)) {
+    // No error code: the user cancelled. Otherwise the dialog failed, most often on a
+    // preselected path longer than it takes.
+    DWORD code = CommDlgExtendedError();
+    if (code == 0) return DialogResult::kCancel;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s (0x%04lX)",
+                  code == FNERR_BUFFERTOOSMALL    ? "path too long"
+                  : code == FNERR_INVALIDFILENAME ? "invalid file name"
+                                                  : "common dialog error",
+                  static_cast<unsigned long>(code));
+    reason = text;
+    return DialogResult::kError;
+  }
   chosen = path;
-  return true;
+  return DialogResult::kOk;
 }
 
 void message_box(const std::string& caption, const std::string& text, BoxIcon icon) {

@@ -15,6 +15,8 @@ struct Script {
   // Answers for the next Execute calls: a path to confirm, or nullopt to cancel.
   // Execute with nothing queued cancels.
   std::deque<std::optional<std::string>> answers;
+  // When set, the next Execute fails with this reason instead.
+  std::optional<std::string> dialog_error;
   // The path each dialog opened with, preselected.
   std::vector<std::string> preselected;
   std::vector<std::string> messages;  // ShowMessage texts, in order

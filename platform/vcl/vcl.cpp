@@ -44,10 +44,18 @@ TEdit::TextProperty& TEdit::TextProperty::operator=(const std::string& text) {
 }
 
 bool TOpenDialog::Execute() {
-  std::string chosen = FileName;
-  if (!backend::open_dialog(chosen)) return false;
-  FileName = chosen;
-  return true;
+  std::string chosen = FileName, reason;
+  switch (backend::open_dialog(chosen, reason)) {
+    case backend::DialogResult::kOk:
+      FileName = chosen;
+      return true;
+    case backend::DialogResult::kCancel:
+      return false;
+    case backend::DialogResult::kError:
+      break;
+  }
+  // Not a cancel: the user chose and nothing happened. The error box says why.
+  throw Exception(std::string(kDialogError) + reason);
 }
 
 TForm::TForm(TComponent* owner, const FormResource& resource)

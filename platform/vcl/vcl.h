@@ -131,9 +131,13 @@ class TOpenDialog : public TComponent {
   using TComponent::TComponent;
   // Shows the modal file-open dialog: true when the user confirmed a file, whose full
   // path is then in FileName; false when cancelled. The file need not exist. The last
-  // confirmed path is preselected the next time.
+  // confirmed path is preselected the next time. When the dialog itself fails (a path
+  // longer than the system's dialog takes, say), throws Exception with kDialogError
+  // and the system's reason, which the application's error box shows.
   bool Execute();
   std::string FileName;
+
+  static constexpr char kDialogError[] = "FILE DIALOG ERROR: ";
 };
 
 class TForm : public TComponent {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 
 namespace testing_support {
@@ -91,8 +92,16 @@ Outcome run(const Launch& launch) {
                                                        {err_pipe[0], &outcome.err}};
   if (master >= 0) sources.push_back({master, &outcome.terminal});
   drain(sources);
+  // The program closed its output, or went quiet for half a minute: give it as long
+  // again to end, then end it, so that a test never waits without limit.
   int status = 0;
-  waitpid(pid, &status, 0);
+  pid_t ended = 0;
+  for (int tick = 0; tick < 300 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++tick)
+    usleep(100000);
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return outcome;
 }
