@@ -8,7 +8,7 @@
 # SKIP_32BIT_WINE="the reason": the 32-bit wine stage is then left out, and the summary
 # says so with the reason. Where the kernel runs 32-bit code only under qemu, qemu's
 # 32-bit wine crashes now and then: runs that die of it are run again, and what still
-# cannot run within the stage's time budget (WINE32_BUDGET_SECONDS, 2700 by default)
+# cannot run within the stage's time budget (WINE32_BUDGET_SECONDS, 2400 by default)
 # is reported as not run, with the reason, without failing the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,7 +63,7 @@ if [ -n "${SKIP_32BIT_WINE:-}" ]; then
 else
   export KNITROST_WINE32=$how_32bit
   if [ "$how_32bit" = qemu ]; then
-    export KNITROST_WINE32_DEADLINE=$(($(date +%s) + ${WINE32_BUDGET_SECONDS:-2700}))
+    export KNITROST_WINE32_DEADLINE=$(($(date +%s) + ${WINE32_BUDGET_SECONDS:-2400}))
   fi
   # Whatever the stage leaves running in its wine prefix ends with it.
   trap 'WINEPREFIX=$PWD/build/windows-x86/wineprefix /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
@@ -77,7 +77,7 @@ else
     exit 1
   fi
   ran=$(grep -Eo 'Test +#[0-9]+: [a-z_0-9]+ \.+ +Passed' "$log" | awk '{print $3}' | paste -sd' ' -)
-  not_run=$(grep -Eo 'Test +#[0-9]+: [a-z_0-9]+ \.+(\*\*\*Not Run| +Skipped)' "$log" |
+  not_run=$(grep -Eo 'Test +#[0-9]+: [a-z_0-9]+ \.+(\*\*\*| +)(Not Run|Skipped)' "$log" |
     awk '{print $3}' | paste -sd' ' -)
   reasons=$(grep -E '^not run: ' "$log" | sort -u | paste -sd';' - || true)
   if [ "$status" -ne 0 ] && [ -z "$not_run" ]; then

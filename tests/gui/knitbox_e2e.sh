@@ -39,8 +39,7 @@ choose_piece() {
   local dialog
   click "$1" 108 100  # FILE
   dialog=$(wait_window Open)
-  xdotool windowactivate --sync "$dialog"
-  sleep 0.3
+  wait_focus "$dialog" || fail "the dialog did not get the focus"
   xdotool mousemove --window "$dialog" 470 321 click 1
   xdotool key End
   xdotool type --delay 60 "$2"
@@ -129,9 +128,9 @@ for key in space Return; do
   check "$key presses the focused FILE button"
 done
 xdotool windowactivate --sync "$win" key Escape
-sleep 0.5
-kill -0 "$pid" 2>/dev/null && xdotool search --onlyvisible --name '^Form1$' >/dev/null ||
-  fail "Escape closed the window"
+# Closing would take the window away: give it the time it takes to vanish, then look.
+! appears_within Open 1 && kill -0 "$pid" 2>/dev/null &&
+  xdotool search --onlyvisible --name '^Form1$' >/dev/null || fail "Escape closed the window"
 check "Escape leaves the window open"
 xdotool windowsize --sync "$win" 900 400
 size=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }')

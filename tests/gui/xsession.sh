@@ -6,6 +6,8 @@
 #   wait_gone NAME     waits until no visible window is titled NAME
 # Both wait WINDOW_WAIT_SECONDS at most (60 by default).
 #   click WINDOW X Y   clicks at a point of the window's client area
+#   wait_focus WINDOW  waits until the window has the keyboard focus
+#   appears_within NAME SECONDS   whether a window titled NAME shows within SECONDS
 #   make_pieces DIR    writes DIR/kept.bin (300,001 random bytes) and its pieces
 #                      DIR/data.bin.01 .. .04, as the Unix divider writes them
 
@@ -72,6 +74,22 @@ wait_gone() {
 }
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# Waits until the window has the keyboard focus (WINDOW_WAIT_SECONDS at most).
+wait_focus() {
+  local _
+  for _ in $(seq $((${WINDOW_WAIT_SECONDS:-60} * 10))); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    xdotool windowactivate "$1" 2>/dev/null || true
+    sleep 0.1
+  done
+  echo "FAIL: window $1 never got the keyboard focus" >&2
+  return 1
+}
+
+# True when a visible window titled NAME appears within SECONDS: for checks that
+# something does not happen, which can only wait a while and look.
+appears_within() { timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 
 make_pieces() {
   head -c 300001 /dev/urandom >"$1/kept.bin"

@@ -31,8 +31,8 @@ check() { echo "ok: $*"; }
 # folder with the file name field focused.
 choose_piece() {
   click "$win" 108 100  # FILE
-  wait_window Open >/dev/null || fail "no open dialog"
-  sleep 1
+  dialog=$(wait_window Open) || fail "no open dialog"
+  wait_focus "$dialog" || fail "the dialog did not get the focus"
   xdotool type --delay 50 "$1"
   xdotool key Return
   wait_gone Open || fail "the dialog did not close"
@@ -70,7 +70,7 @@ start_x
 pid=$!
 track_pid "$pid"
 win=$(wait_window Form1) || fail "knitbox.exe shows no window"
-sleep 2
+wait_focus "$win" || fail "the window did not get the focus"
 xwd -silent -root | convert xwd:- -crop 737x239+245+247 "$(dirname "$exe")/knitbox-wine.png"
 check "window shown, screenshot saved"
 
@@ -87,18 +87,16 @@ fi
 
 # FILE has the focus in the new window: Space and Enter press it.
 for key in space Return; do
-  xdotool windowactivate --sync "$win"
-  sleep 0.5
+  wait_focus "$win" || fail "the window did not get the focus"
   xdotool key "$key"
-  wait_window Open >/dev/null || fail "$key on the focused FILE button opened no dialog"
-  sleep 1
+  dialog=$(wait_window Open) || fail "$key on the focused FILE button opened no dialog"
+  wait_focus "$dialog" || fail "the dialog did not get the focus"
   xdotool key Escape
   wait_gone Open || fail "the dialog did not close"
   check "$key presses the focused FILE button"
 done
 xdotool windowactivate --sync "$win" key Escape
-sleep 1
-xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 && fail "Escape opened the dialog"
+appears_within Open 2 && fail "Escape opened the dialog"
 kill -0 "$pid" 2>/dev/null || fail "Escape ended the program"
 check "Escape leaves the window as it is"
 choose_piece data.bin.02
@@ -108,8 +106,11 @@ cmp "$work/data.bin" "$work/kept.bin" || fail "restored file differs"
 check "restored, message box captioned knitbox"
 
 xdotool windowsize --sync "$win" 900 400 || true
-sleep 1
-size=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }')
+for _ in $(seq 100); do
+  size=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }')
+  [ "$size" = 900x400 ] && break
+  sleep 0.1
+done
 [ "$size" = 900x400 ] || fail "the window could not be resized: $size"
 check "the window can be resized"
 

@@ -20,7 +20,13 @@ loader=/usr/lib/wine/wine
 
 case "${1:-}" in
   wineboot) ;;
-  *) export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}wineboot.exe=d" ;;
+  *)
+    if [ -n "${WINEPREFIX:-}" ] && [ ! -e "$WINEPREFIX/.made-under-qemu" ]; then
+      echo "not run: there is no whole wine prefix (see wine_prefix_ready)" >&2
+      exit 77
+    fi
+    export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}wineboot.exe=d"
+    ;;
 esac
 crash='qemu: uncaught target signal|could not load kernel32.dll|stack smashing detected'
 per_run=${KNITROST_WINE32_RUN_SECONDS:-1200}
