@@ -38,15 +38,15 @@ cmake --build --preset fuzz -j"$(nproc)"
 ctest --preset fuzz
 end "fuzz run"
 
-how_32bit=$(bash tests/windows/how_32bit_runs.sh) || {
+begin "Linux i386: the logic's tests on a 32-bit target"
+cmake --preset linux-i386
+cmake --build --preset linux-i386 -j"$(nproc)"
+how_i386=$(bash tests/windows/how_32bit_runs.sh build/linux-i386/tally/rostrix) || {
   echo "FAILED: 32-bit x86 programs do not run here (the reason is above)" >&2
   exit 1
 }
-begin "Linux i386: the logic's tests on a 32-bit target ($how_32bit)"
-cmake --preset linux-i386
-cmake --build --preset linux-i386 -j"$(nproc)"
 ctest --preset linux-i386
-end "Linux i386 tests ($how_32bit)"
+end "Linux i386 tests ($how_i386)"
 
 begin "Windows, 64-bit: built, and tested under wine64 against the Linux build"
 cmake --preset windows-x64
@@ -58,9 +58,15 @@ begin "Windows, 32-bit, the deliverables: built, and tested under the 32-bit win
 cmake --preset windows-x86
 cmake --build --preset windows-x86 -j"$(nproc)"
 wine32_line=
+how_32bit=skipped
 if [ -n "${SKIP_32BIT_WINE:-}" ]; then
   wine32_line="32-bit wine stage NOT RUN: SKIP_32BIT_WINE=\"$SKIP_32BIT_WINE\""
 else
+  how_32bit=$(bash tests/windows/how_32bit_runs.sh) || {
+    echo "FAILED: the 32-bit wine does not run here (the reason is above); the 32-bit" \
+      "deliverables would go untested. SKIP_32BIT_WINE=\"reason\" leaves them out." >&2
+    exit 1
+  }
   export KNITROST_WINE32=$how_32bit
   if [ "$how_32bit" = qemu ]; then
     export KNITROST_WINE32_DEADLINE=$(($(date +%s) + ${WINE32_BUDGET_SECONDS:-2400}))

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Says how this machine runs 32-bit x86 programs, the 32-bit wine among them: prints
-# "native" or "qemu" (through qemu-i386 registered with binfmt_misc, which
-# scripts/deps.sh does where the kernel refuses them). Exit status 1, with the reason
-# on standard error, when they do not run at all. Changes nothing.
+# Says how this machine runs a 32-bit x86 program: prints "native" or "qemu" (through
+# qemu-i386 registered with binfmt_misc, which scripts/deps.sh does where the kernel
+# refuses 32-bit programs). Exit status 1, with the reason on standard error, when the
+# program does not run at all. Changes nothing.
+# Usage: how_32bit_runs.sh [PROGRAM]   (the 32-bit wine's loader by default)
 set -uo pipefail
-probe=/usr/lib/wine/wine
+probe=${1:-/usr/lib/wine/wine}
 qemu=/proc/sys/fs/binfmt_misc/qemu-i386
 
-[ -x "$probe" ] || { echo "$probe is missing (scripts/deps.sh installs wine32:i386)" >&2; exit 1; }
-if ! "$probe" --version >/dev/null 2>&1; then
+[ -x "$probe" ] || {
+  echo "$probe is missing (scripts/deps.sh installs the 32-bit wine, wine32:i386)" >&2
+  exit 1
+}
+# 126: the kernel would not execute it ("Exec format error").
+"$probe" --version </dev/null >/dev/null 2>&1
+if [ $? -eq 126 ]; then
   echo "the kernel refuses 32-bit programs, and no emulator is registered for them" \
     "(scripts/deps.sh registers qemu-i386, as root)" >&2
   exit 1
