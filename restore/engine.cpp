@@ -34,16 +34,33 @@ Outcome failed(Status status, std::string file) { return {status, std::move(file
 // Opens piece 01 and each following piece up to the first number that does not exist.
 // Only a missing name ends the set; a piece that exists but cannot be read stops the
 // restore. A failure's outcome, or kRestored when the set is open.
+//
+// Each piece is held open from its check to its copy, so that the file checked is the
+// file copied. Where the process may not hold them all, the rest are only checked, and
+// opened at their turn if they are still the same files; the last few held are let go
+// too, to leave room for the new NAME, a reopened piece and what the C library and
+// its kind may need to open meanwhile.
 Outcome open_set(const std::string& base_name, std::vector<Piece>& set) {
+  bool holding = true;
   for (int n = 1; n <= kLastPiece; ++n) {
     const char* number = EDITZ(2, n);
     if (std::strcmp(number, text::kMemoryShortage) == 0)
       return failed(Status::kMemoryShortage, base_name);
     Piece piece{base_name + "." + number, {}};
-    switch (platform::open_piece(piece.name, piece.open)) {
+    platform::PieceOpen found = holding ? platform::open_piece(piece.name, piece.open)
+                                        : platform::find_piece(piece.name, piece.open);
+    if (found == platform::PieceOpen::kTooMany) {
+      holding = false;
+      constexpr std::size_t kRoom = 4;
+      for (std::size_t i = set.size(); i-- > 0 && i + kRoom >= set.size();)
+        set[i].open.file.close();
+      found = platform::find_piece(piece.name, piece.open);
+    }
+    switch (found) {
       case platform::PieceOpen::kMissing:
         return {};
       case platform::PieceOpen::kRefused:
+      case platform::PieceOpen::kTooMany:
         return failed(Status::kReadError, piece.name);
       case platform::PieceOpen::kOpened:
         set.push_back(std::move(piece));
@@ -114,6 +131,8 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
   std::uint64_t done = 0;
   for (Piece& p : set) {
     progress.piece(p.name);
+    if (!p.open.file.is_open() && !platform::reopen_piece(p.name, p.open))
+      return failed(Status::kReadError, p.name);
     outcome = copy_piece(p, replacement.file(), base_name, buffer.get(), done, progress);
     p.open.file.close();
     if (outcome.status != Status::kRestored) return outcome;

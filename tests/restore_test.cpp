@@ -457,20 +457,25 @@ TEST(RestoreEndToEnd, AClosedPipeOrASizeLimitIsReportedNotFatal) {
   }
 }
 
-TEST(RestoreEndToEnd, ALowOpenFilesLimitIsRaisedForNinetyNinePieces) {
-  struct rlimit limit;
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < 128)
-    GTEST_SKIP() << "the system allows only " << limit.rlim_max << " open files";
+TEST(RestoreEndToEnd, NinetyNinePiecesUnderALowOpenFilesLimit) {
+  // A soft limit is raised to the hard one; under a hard limit the pieces that cannot
+  // be held are checked, then opened at their turn. A good piece is never blamed.
   TempDir dir;
   std::string base = dir / "data";
-  for (int n = 1; n <= 99; ++n) write_file(base + piece(n), std::to_string(n));
-  testing_support::Launch launch(
-      {"/bin/bash", "-c", "ulimit -Sn 32 && exec \"$0\" \"$1\"", KNITJOIN, base});
-  launch.with_terminal = false;
-  auto o = testing_support::run(launch);
-  EXPECT_EQ(o.status, 0) << o.out;
-  EXPECT_EQ(fs::file_size(base), 9u + 2u * 90u);
+  std::string whole;
+  for (int n = 1; n <= 99; ++n) {
+    write_file(base + piece(n), std::to_string(n));
+    whole += std::to_string(n);
+  }
+  for (const char* limit : {"ulimit -Sn 32", "ulimit -n 32"}) {
+    fs::remove(base);
+    testing_support::Launch launch(
+        {"/bin/bash", "-c", std::string(limit) + " && exec \"$0\" \"$1\"", KNITJOIN, base});
+    launch.with_terminal = false;
+    auto o = testing_support::run(launch);
+    EXPECT_EQ(o.status, 0) << limit << "\n" << o.out.substr(o.out.find("[message]"));
+    EXPECT_EQ(read_file(base), whole) << limit;
+  }
 }
 
 TEST(RestoreEndToEnd, KilledAtAnyInstantNameIsOldOrNew) {

@@ -59,11 +59,20 @@ enum class PieceOpen {
   kRefused,  // anything else: no right to read it, a name that exists but leads
              // nowhere (a dangling link, a loop of links), a name too long for the
              // system, or not a regular file (a folder, a named pipe, a device, a socket)
+  kTooMany,  // the process may open no more files: nothing is known of this one yet
 };
 
 // Opens an existing regular file for reading. Never waits: a named pipe without a
 // writer is refused at once.
 PieceOpen open_piece(const std::string& path, OpenFile& piece);
+
+// Checks a piece as open_piece does, but without keeping it open, for when no more
+// files may be held: piece gets its identity and size, its file stays closed.
+PieceOpen find_piece(const std::string& path, OpenFile& piece);
+
+// Opens a piece that find_piece checked; false unless it is still the same file, of
+// the same size.
+bool reopen_piece(const std::string& path, OpenFile& piece);
 
 // What a restore finds at the output's name before it writes anything.
 struct OutputName {

@@ -16,6 +16,21 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
+PieceOpen find_piece(const std::string& path, OpenFile& piece) {
+  PieceOpen found = open_piece(path, piece);
+  piece.file.close();
+  return found;
+}
+
+bool reopen_piece(const std::string& path, OpenFile& piece) {
+  OpenFile now;
+  if (open_piece(path, now) != PieceOpen::kOpened || !same_file(now.identity, piece.identity) ||
+      now.size != piece.size)
+    return false;
+  piece.file = std::move(now.file);
+  return true;
+}
+
 std::string folder_of(const std::string& path, bool windows_names) {
   std::size_t end = 0;  // just past the last separator seen
   for (std::size_t i = 0; i < path.size(); ++i) {

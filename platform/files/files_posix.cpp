@@ -48,6 +48,7 @@ PieceOpen open_piece(const std::string& path, OpenFile& piece) {
     // ENOTDIR: a folder on the way is a file, so no file of that name can exist.
     // ENOENT with a name that is there after all: a link that leads nowhere, which
     // the user sees as a piece, so it must not end the set quietly.
+    if (errno == EMFILE || errno == ENFILE) return PieceOpen::kTooMany;
     struct stat st;
     bool missing = errno == ENOTDIR || (errno == ENOENT && lstat(path.c_str(), &st) != 0);
     return missing ? PieceOpen::kMissing : PieceOpen::kRefused;
