@@ -26,6 +26,9 @@ case "${1:-}" in
       exit 77
     fi
     export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}wineboot.exe=d"
+    # A death test starts the program again for each case, two minutes each under
+    # qemu; they run in the Linux i386 build and under wine64.
+    export GTEST_FILTER="${GTEST_FILTER:--*DeathTest*}"
     ;;
 esac
 crash='qemu: uncaught target signal|could not load kernel32.dll|stack smashing detected'
