@@ -130,32 +130,29 @@ TEST(Rostrix, AScheduleThatCannotBeReadIsOneThatCannotBeOpened) {
   EXPECT_EQ(o.out, "");
 }
 
-TEST(Rostrix, AResultThatCannotBeWrittenIsAFailure) {
-  TempDir dir;
-  testing_support::write_file(dir / "SCHEDULE.txt", cp932(kApril));
-  Launch launch({ROSTRIX, "20230401,20230430"});
-  launch.cwd = dir.path();
-  launch.stdout_file = "/dev/full";
-  Outcome o = testing_support::run(launch);
-  EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "rostrix: standard output: No space left on device\n");
-}
-
 TEST(Rostrix, AScheduleLineShownOnTheTerminalCannotActOnIt) {
   Outcome o = rostrix("YEAR=2023\nAPR\n00 \x1b]0;owned\x07\x1b[2J\n", {"20230401,20230430"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.terminal, "date error LINE 3 00 ^[]0;owned^G^[[2J\n\n");
 }
 
-TEST(Rostrix, AClosedStandardOutputIsAFailure) {
-  TempDir dir;
-  testing_support::write_file(dir / "SCHEDULE.txt", cp932(kApril));
-  Launch launch({ROSTRIX, "20230401,20230430"});
-  launch.cwd = dir.path();
-  launch.close_stdout = true;
-  Outcome o = testing_support::run(launch);
-  EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "rostrix: standard output: Bad file descriptor\n");
+TEST(Rostrix, AResultThatCannotBeWrittenIsAFailure) {
+  // Into a full disk, or with standard output closed (the report would go nowhere).
+  for (bool closed : {false, true}) {
+    TempDir dir;
+    testing_support::write_file(dir / "SCHEDULE.txt", cp932(kApril));
+    Launch launch({ROSTRIX, "20230401,20230430"});
+    launch.cwd = dir.path();
+    if (closed) {
+      launch.close_stdout = true;
+    } else {
+      launch.stdout_file = "/dev/full";
+    }
+    Outcome o = testing_support::run(launch);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, closed ? "rostrix: standard output: Bad file descriptor\n"
+                            : "rostrix: standard output: No space left on device\n");
+  }
 }
 
 TEST(Rostrix, LongLinesCountAsSeveralLines) {
