@@ -7,8 +7,9 @@
 # - programs start without "wineboot --init": it starts services the tests never use,
 #   tends to crash under qemu, and then leaves every later program of the session
 #   waiting minutes for it. The prefix is made beforehand (wine_prefix.sh).
-# - a run that dies of such a crash (qemu's or wine's loader's own message, or no end
-#   within its time) is run again, three runs at most; a run that ends with a result,
+# - a run that dies of such a crash (qemu's, or wine's loader's or client's own
+#   message, or no end within its time) is run again, three runs at most; a run that
+#   ends with a result,
 #   right or wrong, never is. Its output is held back until the last run, so that a
 #   repeated run's output is not doubled.
 # - when qemu keeps crashing, or the stage's time budget is spent
@@ -31,7 +32,9 @@ case "${1:-}" in
     export GTEST_FILTER="${GTEST_FILTER:--*DeathTest*}"
     ;;
 esac
-crash='qemu: uncaught target signal|could not load kernel32.dll|stack smashing detected'
+# qemu's own crash, or the wine loader or client losing its footing under it: none of
+# these is a result of the program under test.
+crash='qemu: uncaught target signal|could not load kernel32.dll|stack smashing detected|wine client error'
 per_run=${KNITROST_WINE32_RUN_SECONDS:-1200}
 out=$(mktemp)
 err=$(mktemp)
