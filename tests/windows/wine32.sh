@@ -9,9 +9,8 @@
 #   waiting minutes for it. The prefix is made beforehand (wine_prefix.sh).
 # - a run that dies of such a crash (qemu's, or wine's loader's or client's own
 #   message, or no end within its time) is run again, three runs at most; a run that
-#   ends with a result,
-#   right or wrong, never is. Its output is held back until the last run, so that a
-#   repeated run's output is not doubled.
+#   ends with a result, right or wrong, never is. Its output is held back until the
+#   last run, so that a repeated run's output is not doubled.
 # - when qemu keeps crashing, or the stage's time budget is spent
 #   (KNITROST_WINE32_DEADLINE, in seconds since the epoch), it exits 77, which ctest
 #   reports as a test not run, with the reason on standard error.
