@@ -75,7 +75,8 @@ else
   trap 'WINEPREFIX=$PWD/build/windows-x86/wineprefix /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
   log=build/windows-x86/ctest.log
   status=0
-  ctest --preset windows-x86 2>&1 | tee "$log" || status=$?
+  # The full log keeps the output of the tests not run too, with their reasons.
+  ctest --preset windows-x86 --output-log "$log.full" 2>&1 | tee "$log" || status=$?
   # A test that failed or timed out fails the command; one the wine wrapper could not
   # run (qemu kept crashing, or the budget was spent) is reported as not run.
   if grep -Eq '\*\*\*(Failed|Timeout|Exception)|SEGFAULT|Child aborted|Subprocess aborted' "$log"; then
@@ -85,7 +86,7 @@ else
   ran=$(grep -Eo 'Test +#[0-9]+: [a-z_0-9]+ \.+ +Passed' "$log" | awk '{print $3}' | paste -sd' ' -)
   not_run=$(grep -Eo 'Test +#[0-9]+: [a-z_0-9]+ \.+(\*\*\*| +)(Not Run|Skipped)' "$log" |
     awk '{print $3}' | paste -sd' ' -)
-  reasons=$(grep -E '^not run: ' "$log" | sort -u | paste -sd';' - || true)
+  reasons=$(grep -hE '^not run: ' "$log" "$log.full" 2>/dev/null | sort -u | paste -sd';' - || true)
   if [ "$status" -ne 0 ] && [ -z "$not_run" ]; then
     echo "FAILED: ctest ended with status $status" >&2
     exit 1
