@@ -50,7 +50,7 @@ for run in 1 2 3; do
   status=$?
   why=
   if ((status == 124 || status == 137)); then
-    why="no end within $limit s"
+    why="killed, or no end within $limit s"
   elif ((status != 0)) && grep -qE "$crash" "$err"; then
     why=$(grep -m1 -oE "$crash" "$err")
   fi
@@ -60,8 +60,10 @@ for run in 1 2 3; do
     exit "$status"
   fi
   echo "wine32.sh: run $run of $* died under qemu ($why)" >&2
-  # What the crashed run left in the wine session goes with it.
+  # What the crashed run left in the wine session goes with it, before the next run
+  # starts: a server still ending its session would take the next run with it.
   "$(dirname "$loader")/wineserver" -k 2>/dev/null
+  timeout 60 "$(dirname "$loader")/wineserver" -w 2>/dev/null
 done
 echo "not run: qemu's 32-bit wine crashed three times in a row on: $*" >&2
 exit 77
