@@ -83,9 +83,11 @@ else
     echo "FAILED: the 32-bit Windows deliverables' tests" >&2
     exit 1
   fi
-  ran=$(grep -Eo 'Test +#[0-9]+: [a-z_0-9]+ \.+ +Passed' "$log" | awk '{print $3}' | paste -sd' ' -)
+  # (grep finds nothing when no test passed, or none was left out: no error here.)
+  ran=$(grep -Eo 'Test +#[0-9]+: [a-z_0-9]+ \.+ +Passed' "$log" | awk '{print $3}' |
+    paste -sd' ' - || true)
   not_run=$(grep -Eo 'Test +#[0-9]+: [a-z_0-9]+ \.+(\*\*\*| +)(Not Run|Skipped)' "$log" |
-    awk '{print $3}' | paste -sd' ' -)
+    awk '{print $3}' | paste -sd' ' - || true)
   reasons=$(grep -hE '^not run: ' "$log" "$log.full" 2>/dev/null | sort -u | paste -sd';' - || true)
   if [ "$status" -ne 0 ] && [ -z "$not_run" ]; then
     echo "FAILED: ctest ended with status $status" >&2
