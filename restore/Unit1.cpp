@@ -39,10 +39,20 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner, TFORM1) {
     auto handler = h->handler;
     Find<vcl::TButton>(r.name)->OnClick = [this, handler](vcl::TObject* s) { (this->*handler)(s); };
   }
+  OnFileDropped = [this](const std::string& path) { TakePiece(path); };
 }
 
 void TForm1::Button1Click(vcl::TObject*) {
   if (!OpenDialog1->Execute()) return;
+  ChoosePiece();
+}
+
+void TForm1::TakePiece(const std::string& path) {
+  OpenDialog1->FileName = path;
+  ChoosePiece();
+}
+
+void TForm1::ChoosePiece() {
   Edit1->Text = OpenDialog1->FileName;
   std::string path = Edit1->Text;
   std::size_t length = path.size();

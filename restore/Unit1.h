@@ -1,6 +1,8 @@
 // The restore window: FILE picks a piece, EXEC restores, EXIT closes.
 #pragma once
 
+#include <string>
+
 #include "inputfile.h"
 #include "vcl/vcl.h"
 
@@ -21,6 +23,15 @@ class TForm1 : public vcl::TForm {
   void Button3Click(vcl::TObject* Sender);  // EXIT
 
   explicit TForm1(vcl::TComponent* Owner);
+
+  // A piece named otherwise than through FILE (given when the program starts, or
+  // dropped on the window): taken as if the dialog had confirmed it, with FILE's
+  // checks and messages, and preselected by the next FILE. Nothing is restored.
+  void TakePiece(const std::string& path);
+
+ private:
+  // FILE's steps after the dialog: the dialog's FileName is the chosen path.
+  void ChoosePiece();
 };
 
 extern TForm1* Form1;

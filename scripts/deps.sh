@@ -8,9 +8,12 @@ packages=(
   g++ cmake make pkg-config       # the build
   libgtest-dev                    # GoogleTest, the unit and end-to-end test framework
   libfltk1.3-dev                  # FLTK, knitbox's window on Linux
+  libfontconfig-dev               # fontconfig: which installed face draws Japanese
+  fonts-ipafont-gothic            # a Japanese face, as a Japanese desktop has one
   clang libclang-rt-14-dev        # clang's libFuzzer, for the fuzz target
   xvfb xfonts-base openbox xdotool  # a headless X display and its fonts, a window manager, synthetic input
   x11-apps x11-utils imagemagick  # xwd, xwininfo, xprop and convert, to look at the window
+  x11-xserver-utils               # xrdb: a dense screen's Xft.dpi for the window test
   g++-mingw-w64-x86-64-posix      # 64-bit Windows cross compiler (tested under wine)
   g++-mingw-w64-i686-posix        # 32-bit Windows cross compiler (the deliverables)
   g++-multilib                    # 32-bit Linux build of the logic's tests
@@ -32,8 +35,9 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   # The 32-bit wine comes from Debian's i386 packages.
   dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-  apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
+  # Another apt (an unattended upgrade) may hold the package lock: wait for it.
+  apt-get -o DPkg::Lock::Timeout=600 update
+  apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
 
 # 32-bit x86 programs (the 32-bit wine, the Linux i386 tests): a kernel built or booted

@@ -191,6 +191,49 @@ TEST_F(Window, ARestoreShowsHowFarItIsAndIgnoresTheUser) {
   EXPECT_TRUE(vcl::scripted::script().closed);
 }
 
+// A piece given when the program starts, or dropped on the window, is taken as FILE
+// takes a confirmed one: the same checks and messages, and the next FILE preselects
+// it. Nothing is restored until EXEC.
+TEST_F(Window, APieceGivenOrDroppedIsTakenAsFileTakesIt) {
+  TempDir dir;
+  testing_support::write_file(dir / "a.01", "1");
+  form->TakePiece(dir / "a.01");
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(std::string(form->Edit1->Text), dir / "a");
+  EXPECT_EQ(inputdefined, 1);
+  EXPECT_FALSE(std::ifstream(dir / "a").good());
+  form->FileDropped("/d/notes.txt");  // the window's drop handler
+  EXPECT_EQ(messages(), (Strings{"INPUTFILE INVALID", "txt"}));
+  EXPECT_EQ(inputdefined, 0);
+  EXPECT_EQ(std::string(form->Edit1->Text), "");
+  file(std::nullopt);
+  EXPECT_EQ(vcl::scripted::script().preselected, Strings{"/d/notes.txt"});
+}
+
+TEST_F(Window, APieceGivenAtStartIsTakenOnceTheWindowShows) {
+  form->OnShow = [this](vcl::TObject*) { form->TakePiece("/d/x.01"); };
+  EXPECT_EQ(inputdefined, 0);
+  vcl::Application->Run();
+  EXPECT_EQ(std::string(inputfile), "/d/x");
+  EXPECT_EQ(inputdefined, 1);
+  // A failure in the handler is shown, as for a click.
+  form->OnShow = [](vcl::TObject*) { throw vcl::Exception("no display for it"); };
+  form->Shown();
+  EXPECT_EQ(vcl::scripted::script().errors, Strings{"no display for it"});
+}
+
+TEST_F(Window, ADropDuringARestoreIsIgnored) {
+  TempDir dir;
+  testing_support::write_file(dir / "a.01", "1");
+  file(dir / "a.01");
+  vcl::scripted::script().while_busy = {[&] { form->FileDropped("/d/other.01"); }};
+  testing::internal::CaptureStdout();
+  form->Button2->Click();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::string(inputfile), dir / "a");
+  EXPECT_EQ(messages(), Strings{"FILE RESTORED\nSIZE =1 BYTES"});
+}
+
 TEST_F(Window, AMisspeltComponentNameIsLoud) {
   EXPECT_THROW(form->Find<vcl::TButton>("Buton1"), vcl::Exception);
   EXPECT_THROW(form->Find<vcl::TButton>("Edit1"), vcl::Exception);  // not a button

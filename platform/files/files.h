@@ -127,6 +127,13 @@ std::string folder_of(const std::string& path, bool windows_names);
 // A new name for the Replacement of output_path, in its folder, each call another.
 std::string temporary_beside(const std::string& output_path, bool windows_names);
 
+// The path made absolute against the working folder, as a file dialog would name the
+// same file; unchanged when it already is, or when the working folder is unknown.
+std::string absolute_path(const std::string& path);
+
+// The working folder, or an empty string when the system cannot tell it.
+std::string working_folder();
+
 // Reads up to size bytes: the count read, 0 at the end of the file, -1 on an error.
 std::int64_t read_some(File& from, char* buffer, std::size_t size);
 // Writes all size bytes; false on an error.

@@ -10,16 +10,22 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include <FL/Fl_RGB_Image.H>
+#include <FL/filename.H>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "text/cp932.h"
 #include "vcl/backend.h"
+#include "vcl/face.h"
+#include "vcl/layout.h"
+#include "program_icon.h"
 
 namespace vcl::backend {
 namespace {
@@ -30,10 +36,14 @@ constexpr int kFrameSide = 4;
 constexpr int kFrameTop = 30;
 constexpr int kFrameBottom = 4;
 
-// Japanese sans-serif faces that can stand in for the designer's, best first.
-const char* const kJapaneseSans[] = {"MS PGothic",       "IPAPGothic", "IPAexGothic",
-                                     "Noto Sans CJK JP", "VL PGothic", "TakaoPGothic",
-                                     "IPAGothic"};
+// The screen's density, as the desktop tells X programs (Xft.dpi); the designer's
+// until the display is open.
+int screen_dpi = kDesignDpi;
+
+int scaled(int designer_pixels) { return ScaleToDpi(designer_pixels, screen_dpi); }
+
+// The text size of a message box, at the designer's density.
+constexpr int kMessageSize = 14;
 
 Fl_Color color_of(TColor c) { return fl_rgb_color(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -44,35 +54,68 @@ std::string plain_label(const std::string& text) {
   return out;
 }
 
-// The FLTK font for a designer's face, bold: the face itself where installed, else a
-// Japanese sans-serif, else FLTK's own sans-serif.
-Fl_Font font_for(const TFont& font) {
+// The FLTK font for a designer's face (code page 932; empty for the message boxes'):
+// the face itself where installed, else the desktop's Japanese sans-serif, else
+// FLTK's own sans-serif, which shows Japanese names as boxes.
+Fl_Font font_for(const char* face, bool bold) {
   static std::map<std::string, Fl_Font> cache;
-  static int installed = 0;
-  auto it = cache.find(font.Name);
+  const std::string key = (bold ? "B" : " ") + std::string(face);
+  auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  if (!installed) installed = Fl::set_fonts(nullptr);
-
-  Fl_Font chosen = font.Bold ? FL_HELVETICA_BOLD : FL_HELVETICA;
-  std::vector<std::string> wanted = {platform::cp932_to_utf8(font.Name)};
-  wanted.insert(wanted.end(), std::begin(kJapaneseSans), std::end(kJapaneseSans));
-  bool found = false;
-  for (const std::string& family : wanted) {
-    for (int i = 0; i < installed && !found; ++i) {
-      const char* raw = Fl::get_font(static_cast<Fl_Font>(i));  // style letter, then family
-      found = raw && raw[0] && family == raw + 1;
-    }
-    if (found) {
-      // Xft reads the first letter as the style: B asks for bold, synthesised if need be.
-      static Fl_Font next = FL_FREE_FONT;
-      Fl::set_font(next, strdup(((font.Bold ? "B" : " ") + family).c_str()));
-      chosen = next++;
-      break;
-    }
+  Fl_Font chosen = bold ? FL_HELVETICA_BOLD : FL_HELVETICA;
+  const std::string family = JapaneseFace(platform::cp932_to_utf8(face));
+  if (!family.empty()) {
+    // Xft reads the first letter as the style: B asks for bold, synthesised if need be.
+    static Fl_Font next = FL_FREE_FONT;
+    Fl::set_font(next, strdup(((bold ? "B" : " ") + family).c_str()));
+    chosen = next++;
   }
-  cache[font.Name] = chosen;
+  cache[key] = chosen;
   return chosen;
 }
+
+Fl_Font font_for(const TFont& font) { return font_for(font.Name, font.Bold); }
+
+// The density the desktop set for X programs, or the designer's when none is set.
+int read_screen_dpi() {
+  fl_open_display();
+  const char* value = XGetDefault(fl_display, "Xft", "dpi");
+  if (!value) return kDesignDpi;
+  const double dpi = std::atof(value);
+  return dpi >= 48 && dpi <= 960 ? static_cast<int>(dpi + 0.5) : kDesignDpi;
+}
+
+// The form's window: it takes a file dropped anywhere on it, the edit box included,
+// which would otherwise paste the dropped address as text.
+class FormWindow : public Fl_Double_Window {
+ public:
+  FormWindow(TForm& form, int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h), form_(form) {}
+
+  int handle(int event) override {
+    switch (event) {
+      case FL_DND_ENTER:
+        Fl::belowmouse(this);  // the drop, and the paste that carries it, come here
+        return 1;
+      case FL_DND_DRAG:
+      case FL_DND_LEAVE:
+        return 1;
+      case FL_DND_RELEASE:
+        dropping_ = true;
+        return 1;
+      case FL_PASTE:
+        if (!dropping_) break;
+        dropping_ = false;
+        if (auto path = FileFromDrop(Fl::event_text() ? Fl::event_text() : ""))
+          form_.FileDropped(*path);
+        return 1;
+    }
+    return Fl_Double_Window::handle(event);
+  }
+
+ private:
+  TForm& form_;
+  bool dropping_ = false;
+};
 
 // A push button as Windows has it: Space, and Enter too, click it while it has the
 // focus. FLTK's own button takes Space only.
@@ -115,37 +158,54 @@ int dispatch(int event, Fl_Window* window) {
 
 void style(Fl_Widget* w, const TFont& font) {
   w->labelfont(font_for(font));
-  w->labelsize(std::abs(font.Height));
+  w->labelsize(scaled(std::abs(font.Height)));
   w->labelcolor(color_of(font.Color));
 }
 
-// A modal box with the text and one OK button, centred on the screen.
+// A modal box with the text and one OK button, centred on the screen. A text wider
+// than the screen allows wraps; one taller is cut at the screen's foot.
 void modal_box(const std::string& caption, const std::string& text, bool error_icon) {
-  const std::string label = plain_label(text);
-  fl_font(FL_HELVETICA, 14);
+  const Fl_Font face = font_for("", false);
+  const int size = scaled(kMessageSize);
+  const int icon = error_icon ? scaled(50) : 0;
+  const int margin = scaled(20);
+  const int widest = std::max(Fl::w() * 3 / 4 - icon - 2 * margin, scaled(100));
+  fl_font(face, size);
+  std::string wrapped;
+  for (const std::string& line : WrapText(text, widest, [](const std::string& s) {
+         return static_cast<int>(fl_width(s.c_str()));
+       })) {
+    if (!wrapped.empty()) wrapped += '\n';
+    wrapped += line;
+  }
+  const std::string label = plain_label(wrapped);
   int tw = 0, th = 0;
   fl_measure(label.c_str(), tw, th, 0);
-  const int icon = error_icon ? 50 : 0;
-  const int w = std::max(tw + icon + 40, 200);
-  const int h = std::max(th, icon ? 36 : 0) + 80;
+  const int button_height = scaled(28);
+  const int w = std::max(tw + icon + 2 * margin, scaled(200));
+  const int h = std::min(std::max(th, icon ? scaled(36) : 0) + 3 * margin + button_height,
+                         std::max(Fl::h() - scaled(40), scaled(120)));
 
   Fl_Window box(w, h);
   box.copy_label(caption.c_str());
   // Screen readers and tests read the text from the icon name; it is never shown.
   box.iconlabel(text.c_str());
   if (error_icon) {
-    auto* mark = new Fl_Box(FL_OVAL_BOX, 16, 16, 36, 36, "X");
+    auto* mark = new Fl_Box(FL_OVAL_BOX, scaled(16), scaled(16), scaled(36), scaled(36), "X");
     mark->color(FL_RED);
     mark->labelcolor(FL_WHITE);
     mark->labelfont(FL_HELVETICA_BOLD);
-    mark->labelsize(20);
+    mark->labelsize(scaled(20));
   }
-  auto* message = new Fl_Box(20 + icon, 16, tw, th);
+  auto* message = new Fl_Box(margin + icon, scaled(16), tw,
+                             std::min(th, h - 2 * margin - button_height - scaled(16)));
   message->copy_label(label.c_str());
-  message->labelfont(FL_HELVETICA);
-  message->labelsize(14);
-  message->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
-  auto* ok = new Fl_Return_Button((w - 80) / 2, h - 44, 80, 28, "OK");
+  message->labelfont(face);
+  message->labelsize(size);
+  message->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+  auto* ok = new Fl_Return_Button((w - scaled(80)) / 2, h - margin - button_height, scaled(80),
+                                  button_height, "OK");
+  ok->labelsize(scaled(14));
   ok->callback([](Fl_Widget* b, void*) { b->window()->hide(); });
   box.end();
   box.set_modal();
@@ -156,7 +216,7 @@ void modal_box(const std::string& caption, const std::string& text, bool error_i
 }
 
 // Once the window manager has framed the window, moves and sizes it so that the
-// frame's outer rectangle is the designer's.
+// frame's outer rectangle is the designer's, scaled to the screen.
 void fit_frame(Fl_Window& window, const FormResource& r) {
   Display* display = fl_display;
   Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
@@ -175,7 +235,8 @@ void fit_frame(Fl_Window& window, const FormResource& r) {
       const int left = static_cast<int>(e[0]), right = static_cast<int>(e[1]),
                 top = static_cast<int>(e[2]), bottom = static_cast<int>(e[3]);
       XFree(data);
-      window.resize(r.left + left, r.top + top, r.width - left - right, r.height - top - bottom);
+      window.resize(r.left + left, r.top + top, scaled(r.width) - left - right,
+                    scaled(r.height) - top - bottom);
       return;
     }
     if (data) XFree(data);
@@ -189,35 +250,43 @@ void initialize() {
   Fl::scheme("gtk+");
   Fl::visual(FL_DOUBLE | FL_INDEX);
   Fl::event_dispatch(dispatch);
+  screen_dpi = read_screen_dpi();
+  // The window's class ties it to knitbox.desktop (StartupWMClass) on a desktop; the
+  // icon shows in title bars and the task list.
+  Fl_Window::default_xclass(kProgramClass);
+  const Fl_RGB_Image icon(kProgramIcon, kProgramIconSize, kProgramIconSize, 4);
+  Fl_Window::default_icon(&icon);
 }
 
 void create_window(TForm& form) {
   const FormResource& r = form.Resource;
-  auto* window =
-      new Fl_Double_Window(r.left + kFrameSide, r.top + kFrameTop, r.width - 2 * kFrameSide,
-                           r.height - kFrameTop - kFrameBottom);
+  const int width = scaled(r.width), height = scaled(r.height);
+  auto* window = new FormWindow(form, r.left + kFrameSide, r.top + kFrameTop,
+                                width - 2 * kFrameSide, height - kFrameTop - kFrameBottom);
   window->copy_label(r.caption);
   window->color(color_of(r.color));
   for (TComponent* c : form.Components()) {
     auto* control = dynamic_cast<TControl*>(c);
     if (!control) continue;  // the dialog is not drawn in the window
     const ComponentResource& cr = control->Resource;
+    const int x = scaled(cr.left), y = scaled(cr.top), w_ = scaled(cr.width),
+              h_ = scaled(cr.height);
     Fl_Widget* w = nullptr;
     switch (cr.kind) {
       case ComponentKind::Label:
-        w = new Fl_Box(cr.left, cr.top, cr.width, cr.height);
+        w = new Fl_Box(x, y, w_, h_);
         w->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
         break;
       case ComponentKind::Button: {
-        w = new PushButton(cr.left, cr.top, cr.width, cr.height);
+        w = new PushButton(x, y, w_, h_);
         w->callback([](Fl_Widget*, void* button) { static_cast<TButton*>(button)->Click(); },
                     control);
         break;
       }
       case ComponentKind::Edit: {
-        auto* input = new Fl_Input(cr.left, cr.top, cr.width, cr.height);
+        auto* input = new Fl_Input(x, y, w_, h_);
         input->textfont(font_for(control->Font));
-        input->textsize(std::abs(control->Font.Height));
+        input->textsize(scaled(std::abs(control->Font.Height)));
         input->value(cr.caption ? cr.caption : "");
         w = input;
         break;
@@ -229,15 +298,30 @@ void create_window(TForm& form) {
       w->copy_label(plain_label(cr.caption).c_str());
     style(w, control->Font);
     if (cr.kind == ComponentKind::Label) {
-      // Labels size themselves to their captions, in whatever face stands in. FLTK
-      // keeps 3 pixels clear on each side of a left-aligned label.
+      // Labels size themselves to their captions. The designer's width is the
+      // caption's in the designer's face: a wider stand-in is drawn smaller, so that
+      // "FILE=" keeps clear of the edit box beside it. FLTK keeps 3 pixels clear on
+      // each side of a left-aligned label.
+      w->labelsize(FitFontSize(w->labelsize(), w_, [w](int size) {
+        w->labelsize(size);
+        int tw = 0, th = 0;
+        w->measure_label(tw, th);
+        return tw;
+      }));
       int tw = 0, th = 0;
       w->measure_label(tw, th);
-      w->resize(cr.left - 3, cr.top, tw + 6, th);
+      w->resize(x - 3, y, tw + 6, th);
     }
     control->Native = w;
   }
+  // A form is sizeable and can be maximised; no control is anchored to the right or
+  // bottom, so resizing moves nothing. The resizable box, empty and in the far
+  // corner, keeps every control where it is; a window without one would have its
+  // size pinned by FLTK whenever the program sets it.
+  auto* corner = new Fl_Box(window->w(), window->h(), 0, 0);
+  window->resizable(corner);
   window->end();
+  window->size_range(1, 1);
   // Closing from the title bar closes the form as Close does. Escape reaches this
   // callback too: a form without a cancel button ignores it.
   window->callback([](Fl_Widget* w, void*) {
@@ -254,13 +338,11 @@ void destroy_window(TForm& form) {
 
 void run(TForm& main_form) {
   auto* window = static_cast<Fl_Double_Window*>(main_form.Native);
+  // Resizable from the start: a window manager frames such a window with its resize
+  // handles, which fit_frame then measures with the rest of the frame.
   window->show();
   fit_frame(*window, main_form.Resource);
-  // A form is sizeable and can be maximised; no control is anchored to the right or
-  // bottom, so resizing moves nothing (a window without a resizable child keeps its
-  // children where they are). Set after fit_frame: FLTK pins the size of such a
-  // window whenever the program resizes it.
-  window->size_range(1, 1);
+  main_form.Shown();
   while (window->shown()) Fl::wait();
 }
 
@@ -279,23 +361,22 @@ void process_messages() { Fl::check(); }
 std::string edit_text(const TEdit& edit) { return static_cast<Fl_Input*>(edit.Native)->value(); }
 
 void set_edit_text(TEdit& edit, const std::string& text) {
-  static_cast<Fl_Input*>(edit.Native)->value(text.c_str());
+  auto* input = static_cast<Fl_Input*>(edit.Native);
+  input->value(text.c_str());
+  // A path wider than the box shows from its start, the folders first.
+  input->position(0);
 }
 
 DialogResult open_dialog(std::string& chosen, std::string& reason) {
   Fl_Native_File_Chooser dialog;
-  // The save type lets the user type a name that does not exist; no overwrite question
-  // is asked, since nothing is written to the chosen file.
-  dialog.type(Fl_Native_File_Chooser::BROWSE_SAVE_FILE);
+  dialog.type(Fl_Native_File_Chooser::BROWSE_FILE);
   dialog.title("Open");
-  std::string folder, file;
-  if (!chosen.empty()) {
-    std::size_t slash = chosen.rfind('/');
-    folder = slash == std::string::npos ? "." : chosen.substr(0, slash + 1);
-    file = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
-    dialog.directory(folder.c_str());
-    dialog.preset_file(file.c_str());
-  }
+  // FLTK and the desktop's dialog keep paths in buffers of FL_PATH_MAX bytes and may
+  // overrun them: they are handed only what they can hold. A longer path the user
+  // types is still taken.
+  const DialogStart start = PlanOpenDialog(chosen, platform::working_folder(), FL_PATH_MAX);
+  if (!start.folder.empty()) dialog.directory(start.folder.c_str());
+  if (!start.file.empty()) dialog.preset_file(start.file.c_str());
   switch (dialog.show()) {
     case 0:
       break;

@@ -37,7 +37,7 @@ void destroy_window(TForm& form) {
     if (auto* edit = dynamic_cast<TEdit*>(c)) delete &text_of(*edit);
 }
 
-void run(TForm&) {}
+void run(TForm& form) { form.Shown(); }
 void close(TForm&) { scripted::script().closed = true; }
 void set_caption(TForm&, const std::string& caption) {
   scripted::script().titles.push_back(caption);

@@ -25,15 +25,19 @@ TControl::TControl(TComponent* owner, const ComponentResource& resource, const T
   Name = resource.name;
 }
 
-void TButton::Click() {
-  if (!OnClick || Application->Busy()) return;
+void Dispatch(const std::function<void()>& handler) {
+  if (Application->Busy()) return;
   try {
-    OnClick(this);
+    handler();
   } catch (const std::exception& e) {
     Application->ShowException(e);
   } catch (...) {
     Application->ShowException(Exception(""));
   }
+}
+
+void TButton::Click() {
+  if (OnClick) Dispatch([this] { OnClick(this); });
 }
 
 TEdit::TextProperty::operator std::string() const { return backend::edit_text(edit_); }
@@ -90,6 +94,14 @@ void TForm::Close() { backend::close(*this); }
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;
   backend::set_caption(*this, caption);
+}
+
+void TForm::Shown() {
+  if (OnShow) Dispatch([this] { OnShow(this); });
+}
+
+void TForm::FileDropped(const std::string& path) {
+  if (OnFileDropped) Dispatch([this, &path] { OnFileDropped(path); });
 }
 
 void TApplication::Initialize() { backend::initialize(); }

@@ -126,12 +126,17 @@ class TEdit : public TControl {
   } Text{*this};
 };
 
+// Runs an event handler as the message loop does: not while the application is busy,
+// and an exception that escapes it is shown in the application's error box.
+void Dispatch(const std::function<void()>& handler);
+
 class TOpenDialog : public TComponent {
  public:
   using TComponent::TComponent;
   // Shows the modal file-open dialog: true when the user confirmed a file, whose full
-  // path is then in FileName; false when cancelled. The file need not exist. The last
-  // confirmed path is preselected the next time. When the dialog itself fails (a path
+  // path is then in FileName; false when cancelled. The last confirmed path (or one
+  // put in FileName) is preselected the next time; the first time, the dialog opens
+  // in the working folder. When the dialog itself fails (a path
   // longer than the system's dialog takes, say), throws Exception with kDialogError
   // and the system's reason, which the application's error box shows.
   bool Execute();
@@ -164,6 +169,15 @@ class TForm : public TComponent {
   // The title bar's text; the resource's caption at first.
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
+
+  // Run once the window is on the screen, as the message loop runs a click handler.
+  TNotifyEvent OnShow;
+  // A file dropped on the window, or handed to the program when it starts: its path.
+  std::function<void(const std::string& path)> OnFileDropped;
+
+  // Called by the backend.
+  void Shown();
+  void FileDropped(const std::string& path);
 
  private:
   std::vector<TComponent*> components_;
