@@ -251,6 +251,13 @@ void initialize() {
   Fl::visual(FL_DOUBLE | FL_INDEX);
   Fl::event_dispatch(dispatch);
   screen_dpi = read_screen_dpi();
+  // FLTK's own sans-serif, which its file chooser and our message boxes use, as the
+  // desktop's Japanese one: file names in Japanese show as themselves, not as boxes.
+  const std::string sans = JapaneseFace("");
+  if (!sans.empty()) {
+    Fl::set_font(FL_HELVETICA, strdup((" " + sans).c_str()));
+    Fl::set_font(FL_HELVETICA_BOLD, strdup(("B" + sans).c_str()));
+  }
   // The window's class ties it to knitbox.desktop (StartupWMClass) on a desktop; the
   // icon shows in title bars and the task list.
   Fl_Window::default_xclass(kProgramClass);

@@ -32,21 +32,46 @@ expect_message() {
   check "message $1"
 }
 
-# FILE, then the piece typed into FLTK's chooser. The file name field holds the
-# folder; the chooser completes names as they are typed, so put the cursor at the end
-# of the field and type the name slowly.
+# FILE, then the piece typed into FLTK's chooser, whose file name field has the focus
+# and holds the folder. The chooser completes names as they are typed and selects
+# what it added: Delete takes that away again before Return.
 choose_piece() {
   local dialog
   click "$1" 108 100  # FILE
   dialog=$(wait_window Open)
   wait_focus "$dialog" || fail "the dialog did not get the focus"
-  xdotool mousemove --window "$dialog" 470 321 click 1
   xdotool key End
-  xdotool type --delay 60 "$2"
-  sleep 0.3
-  xdotool key Return
+  xdotool type --delay 30 "$2"
+  xdotool key Delete Return
   wait_gone Open || fail "the dialog did not close"
   check "piece $2 chosen"
+}
+
+# The outer size of a window: its client area and the frame the window manager drew.
+outer_size() {
+  local size extents
+  size=$(xdotool getwindowgeometry "$1" | awk '/Geometry:/ { print $2 }')
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/^[^=]*= //; s/,//g')
+  read -r left right top bottom <<<"$extents"
+  echo "$((${size%x*} + left + right))x$((${size#*x} + top + bottom))"
+}
+
+# Starts knitbox with its arguments in the background and waits for its window: the
+# process id in $pid, the window's in $win.
+start_knitbox() {
+  "$knitbox" "$@" &
+  pid=$!
+  track_pid "$pid"
+  win=$(wait_window Form1)
+}
+
+# EXIT, where the designer put it; at twice the density, twice as far.
+exit_knitbox() {
+  local scale=${2:-1}
+  click "$1" $((316 * scale)) $((100 * scale))  # EXIT
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "EXIT ended with status $status"
 }
 
 make_pieces "$work"
@@ -149,3 +174,70 @@ tail -n1 "$work/titles" | grep -q '= "Form1"$' || fail "the title did not return
 check "a long restore shows $(grep -c '%' "$work/titles") percentages in the title, then Form1"
 click "$win" 316 100  # EXIT
 wait "$pid" || fail "EXIT ended with status $?"
+
+# 5. Started with a piece whose name is Japanese (as a desktop's "open with" starts
+# it): taken as if chosen with FILE, restored by EXEC. The window is as designed:
+# its outer size, its class for the desktop entry, its icon.
+mkdir -p "$work/写真"
+head -c 5000 /dev/urandom >"$work/写真/写真.kept"
+split -d -a 2 --numeric-suffixes=1 -b 2000 "$work/写真/写真.kept" "$work/写真/写真.tif."
+cd "$work/写真"
+start_knitbox 写真.tif.02
+[ "$(outer_size "$win")" = 737x239 ] || fail "outer size $(outer_size "$win"), not 737x239"
+check "outer size 737x239, as designed, with openbox's handle"
+xprop -id "$win" WM_CLASS | grep -q '= "knitbox", ' || fail "class $(xprop -id "$win" WM_CLASS)"
+xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window has no icon"
+check "WM_CLASS knitbox and the program's icon"
+click "$win" 216 100  # EXEC
+expect_message '"FILE RESTORED\012SIZE =5000 BYTES"'
+cmp "$work/写真/写真.tif" "$work/写真/写真.kept" || fail "the piece given at start was not restored"
+exit_knitbox "$win"
+check "a piece given at start is taken as FILE takes it"
+
+# 6. On a screen of twice the density, twice the size.
+echo "Xft.dpi: 192" | xrdb -merge
+start_knitbox
+[ "$(outer_size "$win")" = 1474x478 ] || fail "at 192 dpi the outer size is $(outer_size "$win")"
+xrdb -remove
+exit_knitbox "$win" 2
+check "at 192 dpi the window is 1474x478"
+
+# 7. A long message wraps within the screen. A piece that is a folder cannot be read:
+# the error names it, and its path is far wider than the screen.
+long=$(printf 'w%.0s' $(seq 250))
+mkdir -p "$work/deep"
+echo one >"$work/deep/$long.01"
+mkdir "$work/deep/$long.02"
+cd "$work/deep"
+start_knitbox "$long.01"
+click "$win" 216 100  # EXEC
+box=$(wait_window knitbox)
+xprop -id "$box" WM_ICON_NAME | grep -q 'READ ERROR' || fail "no read error: $(xprop -id "$box" WM_ICON_NAME)"
+box_width=$(xdotool getwindowgeometry "$box" | awk '/Geometry:/ { split($2, s, "x"); print s[1] }')
+screen_width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+[ "$box_width" -le "$screen_width" ] || fail "the box is $box_width px wide on a $screen_width px screen"
+xdotool windowactivate --sync "$box" key Return
+wait_gone knitbox || fail "the message box did not close"
+exit_knitbox "$win"
+check "a message with a ${#long}-byte name is $box_width px wide on a $screen_width px screen"
+
+# 8. A piece in a folder deeper than the toolkit's path buffers (2 KiB), then FILE,
+# twice, in the desktop's own dialog (GTK where installed): the dialog opens and the
+# window goes on. The piece is given at start: typing its path would take minutes.
+rm -rf "$HOME/.fltk"
+deep=$work/deep
+for _ in $(seq 11); do deep=$deep/$(printf 'd%.0s' $(seq 200)); done
+mkdir -p "$deep"
+echo piece >"$deep/p.01"
+start_knitbox "$deep/p.01"
+for round in 1 2; do
+  click "$win" 108 100  # FILE
+  dialog=$(wait_window Open) || fail "FILE round $round opened no dialog"
+  xdotool windowactivate --sync "$dialog" key Escape
+  wait_gone Open || fail "the dialog did not close"
+  kill -0 "$pid" 2>/dev/null || fail "knitbox ended after FILE round $round"
+done
+click "$win" 216 100  # EXEC
+expect_message '"FILE RESTORED\012SIZE =6 BYTES"'
+exit_knitbox "$win"
+check "a piece ${#deep} bytes deep: FILE twice, then restored"
