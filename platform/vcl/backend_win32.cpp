@@ -5,10 +5,14 @@
 
 #include <windows.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "vcl/layout.h"
 
 namespace vcl::backend {
 namespace {
@@ -19,7 +23,12 @@ constexpr char kWindowClass[] = "VclForm";
 // and Escape send: no control can be taken for the form's default or cancel button.
 constexpr int kFirstControlId = 100;
 
+// The icon resource the program carries (knitbox.exe's own); without one, Windows'
+// default.
+constexpr WORD kProgramIcon = 1;
+
 struct FormState {
+  TForm* form = nullptr;
   HWND window = nullptr;
   HBRUSH background = nullptr;
   std::vector<HFONT> fonts;
@@ -63,8 +72,9 @@ bool installed(const char* face, BYTE charset) {
   return found;
 }
 
-// The designer's face where installed, else the first stand-in that is.
-HFONT make_font(const TFont& font) {
+// The designer's face where installed, else the first stand-in that is; its height
+// scaled to the screen's density.
+HFONT make_font(const TFont& font, int dpi) {
   const char* face = font.Name;
   BYTE charset = static_cast<BYTE>(font.Charset);
   if (!installed(face, charset)) {
@@ -77,9 +87,9 @@ HFONT make_font(const TFont& font) {
     }
     charset = DEFAULT_CHARSET;
   }
-  return CreateFontA(font.Height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                     charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_SWISS, face);
+  return CreateFontA(ScaleToDpi(font.Height, dpi), 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE,
+                     FALSE, FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
 }
 
 LRESULT CALLBACK form_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -129,6 +139,14 @@ LRESULT CALLBACK form_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
         return reinterpret_cast<LRESULT>(state->background);
       }
       break;
+    case WM_DROPFILES: {  // a file dropped on the window: the first, if several
+      auto drop = reinterpret_cast<HDROP>(w);
+      std::string path(DragQueryFileA(drop, 0, nullptr, 0) + 1, '\0');
+      path.resize(DragQueryFileA(drop, 0, &path[0], static_cast<UINT>(path.size())));
+      DragFinish(drop);
+      if (state && !path.empty()) state->form->FileDropped(path);
+      return 0;
+    }
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -140,23 +158,48 @@ FormState* state_of(TForm& form) { return static_cast<FormState*>(form.Native); 
 
 }  // namespace
 
+// The screen's density: the system's setting, which a program declared aware of it in
+// its manifest is told as it is (others are told 96 and drawn enlarged, blurred).
+int screen_dpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kDesignDpi;
+}
+
 void initialize() {
-  WNDCLASSA wc = {};
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
   wc.lpfnWndProc = form_procedure;
-  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hInstance = instance;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = kWindowClass;
-  RegisterClassA(&wc);
+  // The program's icon in the title bar and the task bar, at the sizes they take.
+  wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(kProgramIcon), IMAGE_ICON,
+                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                           LR_DEFAULTCOLOR));
+  wc.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(kProgramIcon), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  RegisterClassExA(&wc);
 }
 
 void create_window(TForm& form) {
   const FormResource& r = form.Resource;
   auto* state = new FormState;
+  state->form = &form;
   form.Native = state;
   state->background = CreateSolidBrush(r.color);  // TColor and COLORREF share 0xBBGGRR
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  state->window = CreateWindowExA(0, kWindowClass, r.caption, WS_OVERLAPPEDWINDOW, r.left, r.top,
-                                  r.width, r.height, nullptr, nullptr, instance, nullptr);
+  // The designer's pixels are at 96 dpi; on a denser screen every size and position
+  // in the form grows with it. The form stays where it was laid out.
+  const int dpi = screen_dpi();
+  const auto scaled = [dpi](int designer_pixels) { return ScaleToDpi(designer_pixels, dpi); };
+  // Files dropped on the window are offered to the form (WM_DROPFILES).
+  state->window = CreateWindowExA(WS_EX_ACCEPTFILES, kWindowClass, r.caption, WS_OVERLAPPEDWINDOW,
+                                  r.left, r.top, scaled(r.width), scaled(r.height), nullptr,
+                                  nullptr, instance, nullptr);
   SetClassLongPtrA(state->window, GCLP_HBRBACKGROUND,
                    reinterpret_cast<LONG_PTR>(state->background));
   SetWindowLongPtrA(state->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
@@ -165,7 +208,7 @@ void create_window(TForm& form) {
     auto* control = dynamic_cast<TControl*>(c);
     if (!control) continue;
     const ComponentResource& cr = control->Resource;
-    HFONT font = make_font(control->Font);
+    HFONT font = make_font(control->Font, dpi);
     state->fonts.push_back(font);
     const auto id =
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + state->controls.size()));
@@ -173,7 +216,7 @@ void create_window(TForm& form) {
     const char* kind = "STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD extended = 0;
-    int width = cr.width, height = cr.height;
+    int width = scaled(cr.width), height = scaled(cr.height);
     if (cr.kind == ComponentKind::Button) {
       kind = "BUTTON";
       style |= BS_PUSHBUTTON | WS_TABSTOP;
@@ -192,8 +235,9 @@ void create_window(TForm& form) {
       width = size.cx;
       height = size.cy;
     }
-    HWND child = CreateWindowExA(extended, kind, cr.caption ? cr.caption : "", style, cr.left,
-                                 cr.top, width, height, state->window, id, instance, nullptr);
+    HWND child =
+        CreateWindowExA(extended, kind, cr.caption ? cr.caption : "", style, scaled(cr.left),
+                        scaled(cr.top), width, height, state->window, id, instance, nullptr);
     SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     SetWindowLongPtrA(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
     control->Native = child;
@@ -217,6 +261,7 @@ void run(TForm& main_form) {
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
   if (state.focus) SetFocus(state.focus);
+  main_form.Shown();
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     // Enter clicks the focused push button, as Space does; elsewhere it would send
@@ -297,10 +342,16 @@ DialogResult open_dialog(std::string& chosen, std::string& reason) {
 }
 
 void message_box(const std::string& caption, const std::string& text, BoxIcon icon) {
-  // Without an owner the box is centred on the screen; task-modal keeps the window
-  // from taking input meanwhile.
-  MessageBoxA(nullptr, text.c_str(), caption.c_str(),
-              MB_OK | MB_TASKMODAL | (icon == BoxIcon::kError ? MB_ICONERROR : 0));
+  // Owned by the main form, the box stays in front of it, and the form takes no input
+  // until it is dismissed. Before the form exists (or after it is gone) the box has
+  // no owner, and task-modal keeps any other window of ours from taking input.
+  HWND owner = nullptr;
+  if (TForm* form = Application->MainForm)
+    if (FormState* state = state_of(*form))
+      if (IsWindow(state->window) && IsWindowVisible(state->window)) owner = state->window;
+  MessageBoxA(
+      owner, text.c_str(), caption.c_str(),
+      MB_OK | (owner ? MB_APPLMODAL : MB_TASKMODAL) | (icon == BoxIcon::kError ? MB_ICONERROR : 0));
 }
 
 }  // namespace vcl::backend

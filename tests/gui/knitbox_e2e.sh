@@ -47,15 +47,6 @@ choose_piece() {
   check "piece $2 chosen"
 }
 
-# The outer size of a window: its client area and the frame the window manager drew.
-outer_size() {
-  local size extents
-  size=$(xdotool getwindowgeometry "$1" | awk '/Geometry:/ { print $2 }')
-  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/^[^=]*= //; s/,//g')
-  read -r left right top bottom <<<"$extents"
-  echo "$((${size%x*} + left + right))x$((${size#*x} + top + bottom))"
-}
-
 # Starts knitbox with its arguments in the background and waits for its window: the
 # process id in $pid, the window's in $win.
 start_knitbox() {

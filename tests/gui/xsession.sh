@@ -1,11 +1,13 @@
 # Sourced by the window's scripts: a headless X display with a window manager, and
 # clean-up of only the processes started here.
-#   start_x            starts Xvfb and openbox, exports DISPLAY
+#   start_x            starts Xvfb (screen X_SCREEN, 1024x768x24 by default) and
+#                      openbox, exports DISPLAY
 #   stop_x             stops them (and anything registered with track_pid)
 #   wait_window NAME   waits for a visible window titled NAME, prints its id
 #   wait_gone NAME     waits until no visible window is titled NAME
 # Both wait WINDOW_WAIT_SECONDS at most (60 by default).
 #   click WINDOW X Y   clicks at a point of the window's client area
+#   outer_size WINDOW  prints the window's size with its frame, as WxH
 #   wait_focus WINDOW  waits until the window has the keyboard focus
 #   appears_within NAME SECONDS   whether a window titled NAME shows within SECONDS
 #   make_pieces DIR    writes DIR/kept.bin (300,001 random bytes) and its pieces
@@ -19,7 +21,7 @@ start_x() {
   local fd_file
   fd_file=$(mktemp)
   # -displayfd picks a free display number and writes it once the server is ready.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
   track_pid $!
   for _ in $(seq 300); do
     [ -s "$fd_file" ] && break
@@ -74,6 +76,15 @@ wait_gone() {
 }
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# The outer size of a window: its client area and the frame the window manager drew.
+outer_size() {
+  local size extents left right top bottom
+  size=$(xdotool getwindowgeometry "$1" | awk '/Geometry:/ { print $2 }')
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/^[^=]*= //; s/,//g')
+  read -r left right top bottom <<<"$extents"
+  echo "$((${size%x*} + left + right))x$((${size#*x} + top + bottom))"
+}
 
 # Waits until the window has the keyboard focus (WINDOW_WAIT_SECONDS at most).
 wait_focus() {

@@ -12,7 +12,13 @@ wineserver=/usr/lib/wine/wineserver  # both wines share it
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../gui/xsession.sh"
 work=$(mktemp -d)
-cleanup() { stop_x; "$wineserver" -k 2>/dev/null || true; rm -rf "$work"; }
+dense=no  # the prefix is set to 192 dpi: set it back, whatever happens
+cleanup() {
+  [ "$dense" = no ] || "$wine" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+  stop_x
+  "$wineserver" -k 2>/dev/null || true
+  rm -rf "$work"
+}
 trap cleanup EXIT
 fail() {
   # The wine wrapper gave up on qemu's crashes, or on the time budget: not run.
@@ -61,6 +67,8 @@ make_pieces "$work"
 # Three sparse pieces of 100 MiB for a restore long enough to watch.
 for n in 01 02 03; do truncate -s 100M "$work/big.$n"; done
 
+# Room for the window at twice the density.
+export X_SCREEN=1600x1200x24
 start_x
 # A wine server left from a run without a display would keep serving a desktop that
 # no one can see: end it, so that this program's wine starts one on our display.
@@ -72,6 +80,9 @@ track_pid "$pid"
 win=$(wait_window Form1) || fail "knitbox.exe shows no window"
 wait_focus "$win" || fail "the window did not get the focus"
 xwd -silent -root | convert xwd:- -crop 737x239+245+247 "$(dirname "$exe")/knitbox-wine.png"
+# The client area at the designer's density, for the comparison at 192 dpi. (Wine
+# sizes its frame as Windows would; openbox then draws its own.)
+client_96=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }')
 check "window shown, screenshot saved"
 
 if [ "$under_qemu" = yes ]; then
@@ -129,3 +140,83 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "closing the window ended with status $status"
 check "closed, status 0"
+
+# Starts knitbox.exe in the work folder with the given arguments, and waits for its
+# window: the process in $pid, the window in $win.
+start_exe() {
+  (cd "$work" && exec "$wine" "$exe" "$@" 2>>"$work/wine.log") &
+  pid=$!
+  track_pid "$pid"
+  win=$(wait_window Form1) || fail "knitbox.exe shows no window"
+}
+
+close_exe() {
+  xdotool windowactivate --sync "$win" key alt+F4
+  wait "$pid" || fail "closing the window ended with status $?"
+}
+
+# The form carries the program's icon: the 32-pixel image of knitbox.ico, pixel for
+# pixel, not wine's default.
+start_exe
+wait_focus "$win" || fail "the window did not get the focus"
+xprop -id "$win" -notype 32c _NET_WM_ICON | tr -d ' ' | cut -d= -f2 | tr , '\n' >"$work/icon.x"
+convert "$here/../../packaging/icons/knitbox.ico[1]" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+  awk '{ printf "%d\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }' >"$work/icon.ours"
+awk 'NR > 2 && NR <= 2 + 1024' "$work/icon.x" | awk '{ printf "%d\n", $1 }' >"$work/icon.shown"
+same=$(paste "$work/icon.shown" "$work/icon.ours" | awk '$1 == $2' | wc -l)
+[ "$same" -ge 1000 ] || fail "the window's icon is not knitbox.ico's ($same of 1024 pixels alike)"
+check "the window shows the program's icon"
+
+# A message box stays in front of the form that owns it: with the form moved under
+# the box, EXEC before FILE, then a click on the form beside the box.
+xdotool windowmove --sync "$win" 430 480
+click "$win" 216 100  # EXEC
+box=$(wait_window knitbox) || fail "no message box"
+click "$win" 20 200
+sleep_until_stacked() {
+  local stack
+  for _ in $(seq 20); do
+    stack=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# //; s/, / /g')
+    # Ids in stacking order, bottom first: the box must come after the form.
+    local form_at box_at i=0
+    for id in $stack; do
+      [ "$((id))" = "$((win))" ] && form_at=$i
+      [ "$((id))" = "$((box))" ] && box_at=$i
+      i=$((i + 1))
+    done
+    [ -n "${form_at:-}" ] && [ -n "${box_at:-}" ] && [ "$box_at" -gt "$form_at" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+sleep_until_stacked || fail "the form came in front of its message box"
+xdotool search --onlyvisible --name '^knitbox$' >/dev/null || fail "the message box was hidden"
+xdotool windowactivate --sync "$box" key Return
+wait_gone knitbox || fail "the message box did not close"
+close_exe
+check "a message box stays in front of the form"
+
+# A piece given on the command line (as "Open with", or a file dropped on the
+# program's icon) is taken as FILE takes it; EXEC restores it.
+rm -f "$work/data.bin"
+start_exe data.bin.03
+click "$win" 216 100  # EXEC
+dismiss_message
+cmp "$work/data.bin" "$work/kept.bin" || fail "the piece given at start was not restored"
+close_exe
+check "a piece given at start is restored by EXEC"
+
+# At 192 dpi, the form at twice its size. Wine reads the density when a program
+# starts.
+dense=yes
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+start_exe
+size=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }')
+close_exe
+"$wine" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+dense=no
+# Twice the size but for the title bar and borders, which grow with the density too.
+w=${size%x*} h=${size#*x} w96=${client_96%x*} h96=${client_96#*x}
+[ $((w * 10)) -ge $((w96 * 19)) ] && [ $((h * 10)) -ge $((h96 * 19)) ] ||
+  fail "at 192 dpi the client area is $size, at 96 dpi $client_96"
+check "at 192 dpi the client area is $size, at 96 dpi $client_96"
