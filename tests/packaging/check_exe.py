@@ -42,6 +42,26 @@ def main():
     text = pe.get_data(data.OffsetToData, data.Size).decode()
     if 'level="asInvoker"' not in text:
         fail(f"{name}: the manifest does not ask for asInvoker")
+    for os_id in ("35138b9a-5d96-4fbd-8e2d-a2440225f93a",   # Windows 7
+                  "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"):  # Windows 10 and 11
+        if os_id not in text:
+            fail(f"{name}: the manifest does not name {os_id} as supported")
+    if "<dpiAware" not in text:
+        fail(f"{name}: the manifest does not declare the program dpi-aware")
+    # Shipped stripped: no symbols, no debugging sections. A long section name is
+    # stored as /OFFSET into the string table that follows the symbols.
+    header = pe.FILE_HEADER
+    strings_at = header.PointerToSymbolTable + 18 * header.NumberOfSymbols
+
+    def section_name(section):
+        short = section.Name.rstrip(b"\0")
+        if not short.startswith(b"/") or not header.PointerToSymbolTable:
+            return short
+        start = strings_at + int(short[1:])
+        return pe.__data__[start:pe.__data__.find(b"\0", start)]
+
+    if header.NumberOfSymbols or any(section_name(s).startswith(b".debug") for s in pe.sections):
+        fail(f"{name}: not stripped")
     has_icon = pefile.RESOURCE_TYPE["RT_GROUP_ICON"] in kinds
     if has_icon != ("--icon" in sys.argv):
         fail(f"{name}: icon {'present' if has_icon else 'missing'}")
@@ -49,7 +69,8 @@ def main():
     imports = {e.dll.decode().lower() for e in pe.DIRECTORY_ENTRY_IMPORT}
     if not imports <= SYSTEM_DLLS:
         fail(f"{name}: imports {sorted(imports - SYSTEM_DLLS)}")
-    print(f"ok: {name} {version}, manifest asInvoker{', icon' if has_icon else ''}, "
+    print(f"ok: {name} {version}, stripped, manifest asInvoker dpi-aware"
+          f"{', icon' if has_icon else ''}, "
           f"imports {', '.join(sorted(imports))}")
 
 
