@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
 # Builds every package into dist/ and lists them:
-#   knitbox-rostrix_VERSION_amd64.deb        Debian package, from the release build
+#   knitbox_VERSION_amd64.deb                the window (Debian), from the release build
+#   rostrix_VERSION_amd64.deb                the console tool (Debian)
 #   knitbox-rostrix-VERSION-win32.zip        the 32-bit Windows programs
 #   knitbox-rostrix-VERSION-win64.zip        the 64-bit Windows programs
+# It installs what it builds with first (scripts/deps.sh: the compilers, the Windows
+# cross compilers, wine and the rest of the test tools). Two runs on the same commit
+# give the same bytes: file times are the last commit's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 rm -rf dist
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+export SOURCE_DATE_EPOCH
 for preset in release windows-x86 windows-x64; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j"$(nproc)"
+  texts=(knitbox_texts rostrix_texts)
+  [ "$preset" = release ] || texts=(windows_texts)
+  # Only what goes into the packages, not the tests.
+  cmake --build --preset "$preset" -j"$(nproc)" --target knitbox rostrix "${texts[@]}"
   (cd "build/$preset" && cpack >/dev/null)
 done
+
+# The same commit gives the same .deb bytes, whenever it is packaged.
+bash packaging/reproducible_deb.sh dist/*.deb
+
 echo
 echo "Packages in dist/:"
 ls -l dist/*.deb dist/*.zip | awk '{ printf "  %-44s %9d bytes\n", $NF, $5 }'

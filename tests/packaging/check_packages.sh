@@ -22,11 +22,13 @@ stage=$work/stage
 DESTDIR=$stage cmake --install build/release --prefix /usr >/dev/null
 for f in bin/knitbox bin/rostrix share/man/man1/knitbox.1.gz share/man/man1/rostrix.1.gz \
          share/applications/knitbox.desktop share/icons/hicolor/scalable/apps/knitbox.svg \
-         share/icons/hicolor/48x48/apps/knitbox.png share/doc/knitbox-rostrix/README.md \
-         share/doc/knitbox-rostrix/SCHEDULE.txt share/doc/knitbox-rostrix/copyright; do
+         share/icons/hicolor/48x48/apps/knitbox.png share/doc/rostrix/examples/SCHEDULE.txt \
+         share/doc/rostrix/copyright share/doc/rostrix/changelog.gz \
+         share/doc/knitbox/copyright share/doc/knitbox/changelog.gz; do
   [ -f "$stage/usr/$f" ] || fail "not installed: $f"
 done
-runs_sample "$stage/usr/bin/rostrix" "$stage/usr/share/doc/knitbox-rostrix"
+[ -z "$(find "$stage" -name 'README*')" ] || fail "the developers' README is installed"
+runs_sample "$stage/usr/bin/rostrix" "$stage/usr/share/doc/rostrix/examples"
 check "installed where GNUInstallDirs puts things; the installed rostrix reports the sample"
 
 # 2. The man pages render without a warning, and the desktop entry is valid.
@@ -40,19 +42,38 @@ done
 desktop-file-validate "$stage/usr/share/applications/knitbox.desktop" || fail "desktop entry"
 check "man pages lint clean; the desktop entry validates"
 
-# 3. The Debian package.
-deb=dist/knitbox-rostrix_${version}_amd64.deb
-[ -f "$deb" ] || fail "no $deb"
-depends=$(dpkg-deb --field "$deb" Depends)
-grep -q 'libc6' <<<"$depends" && grep -q 'libfltk1.3' <<<"$depends" ||
-  fail "dependencies not found by dpkg-shlibdeps: $depends"
-dpkg-deb -x "$deb" "$work/deb"
-runs_sample "$work/deb/usr/bin/rostrix" "$work/deb/usr/share/doc/knitbox-rostrix"
-lintian --fail-on error "$deb" 2>&1 | grep -v 'root privileges' >"$work/lintian" ||
-  true
-grep -q '^E:' "$work/lintian" && { cat "$work/lintian"; fail "lintian reports errors"; }
-check "$deb: depends on $depends; its rostrix runs; lintian: no errors$(
-  [ -s "$work/lintian" ] && printf '\n%s' "$(cat "$work/lintian")")"
+# 3. The Debian packages: knitbox, the window, and rostrix, the console tool, which
+# needs nothing of X or FLTK.
+for package in knitbox rostrix; do
+  deb=dist/${package}_${version}_amd64.deb
+  [ -f "$deb" ] || fail "no $deb"
+  depends=$(dpkg-deb --field "$deb" Depends)
+  grep -q 'libc6' <<<"$depends" || fail "$deb: dependencies not found by dpkg-shlibdeps: $depends"
+  case $package in
+    knitbox) grep -q 'libfltk1.3' <<<"$depends" || fail "$deb: no FLTK in $depends"
+             dpkg-deb --field "$deb" Recommends | grep -q fonts- || fail "$deb: no Japanese face" ;;
+    rostrix) ! grep -Eq 'libx11|libfltk|libfontconfig' <<<"$depends" ||
+               fail "$deb: the console tool depends on $depends" ;;
+  esac
+  dpkg-deb -c "$deb" | grep -q README && fail "$deb ships the developers' README"
+  lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'root privileges' >"$work/lintian" || true
+  grep -q '^[EW]:' "$work/lintian" && { cat "$work/lintian"; fail "lintian on $deb"; }
+  check "$deb ($(stat -c %s "$deb") bytes): depends on $depends; lintian: no errors or warnings"
+done
+dpkg-deb -x "dist/rostrix_${version}_amd64.deb" "$work/deb"
+runs_sample "$work/deb/usr/bin/rostrix" "$work/deb/usr/share/doc/rostrix/examples"
+check "the packaged rostrix reports the packaged sample"
+# Packaged again, the same bytes.
+mkdir "$work/again"
+cp dist/*.deb "$work/again/"
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
+export SOURCE_DATE_EPOCH
+(cd build/release && sleep 1 && cpack >/dev/null 2>&1) || fail "cpack failed"
+bash packaging/reproducible_deb.sh dist/*.deb
+for deb in "$work"/again/*.deb; do
+  cmp -s "$deb" "dist/$(basename "$deb")" || fail "$(basename "$deb") differs when packaged again"
+done
+check "packaged again, both .debs are the same bytes"
 
 # 4. The Windows ZIPs. Each is unpacked into a folder of its own, kept for the run.
 declare -A unpacked
