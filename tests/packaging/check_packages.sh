@@ -34,7 +34,7 @@ check "installed where GNUInstallDirs puts things; the installed rostrix reports
 # 2. The man pages render without a warning, and the desktop entry is valid.
 for page in knitbox rostrix; do
   zcat "$stage/usr/share/man/man1/$page.1.gz" >"$work/$page.1"
-  warnings=$(groff -ww -z -man "$work/$page.1" 2>&1)
+  warnings=$(groff -k -t -ww -z -man "$work/$page.1" 2>&1)
   [ -z "$warnings" ] || fail "$page.1: $warnings"
   warnings=$(MANWIDTH=80 man -l "$work/$page.1" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man -l $page.1: $warnings"
@@ -89,6 +89,10 @@ for arch in win32 win64; do
   iconv -f CP932 -t UTF-8 "$dir/readme.txt" >/dev/null || fail "readme.txt is not code page 932"
   [ "$(grep -c $'\r$' "$dir/readme.txt")" = "$(wc -l <"$dir/readme.txt")" ] ||
     fail "readme.txt has lines without CR LF"
+  # Its examples name the folder the ZIP unpacks to.
+  [ "$(basename "$dir")" = "knitbox-rostrix-${version}-$arch" ] || fail "$zip unpacks to $dir"
+  iconv -f CP932 -t UTF-8 "$dir/readme.txt" | grep -qF "cd /d C:\\Tools\\knitbox-rostrix-${version}-$arch" ||
+    fail "readme.txt does not name the folder knitbox-rostrix-${version}-$arch"
   /usr/bin/python3 tests/packaging/check_exe.py "$version" "$dir/knitbox.exe" --icon
   /usr/bin/python3 tests/packaging/check_exe.py "$version" "$dir/rostrix.exe"
   check "$zip: $files"
