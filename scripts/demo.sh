@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 cmake --preset release
-cmake --build --preset release -j"$(nproc)"
+# The two programs only, not the tests.
+cmake --build --preset release -j"$(nproc)" --target knitbox rostrix
 
 echo
 echo "== rostrix 20250401,20260331 in examples/ =="

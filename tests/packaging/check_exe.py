@@ -65,6 +65,15 @@ def main():
     has_icon = pefile.RESOURCE_TYPE["RT_GROUP_ICON"] in kinds
     if has_icon != ("--icon" in sys.argv):
         fail(f"{name}: icon {'present' if has_icon else 'missing'}")
+    if has_icon:
+        # The icon directory: a 6-byte header, then 14 bytes per image, whose first
+        # byte is the width (0 for 256 pixels). Explorer's large views want 256.
+        group = kinds[pefile.RESOURCE_TYPE["RT_GROUP_ICON"]]
+        data = group.directory.entries[0].directory.entries[0].data.struct
+        directory = pe.get_data(data.OffsetToData, data.Size)
+        widths = {directory[6 + 14 * i] or 256 for i in range(directory[4])}
+        if not {16, 32, 48, 256} <= widths:
+            fail(f"{name}: the icon has the sizes {sorted(widths)}")
 
     imports = {e.dll.decode().lower() for e in pe.DIRECTORY_ENTRY_IMPORT}
     if not imports <= SYSTEM_DLLS:

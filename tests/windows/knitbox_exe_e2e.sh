@@ -160,7 +160,9 @@ close_exe() {
 start_exe
 wait_focus "$win" || fail "the window did not get the focus"
 xprop -id "$win" -notype 32c _NET_WM_ICON | tr -d ' ' | cut -d= -f2 | tr , '\n' >"$work/icon.x"
-convert "$here/../../packaging/icons/knitbox.ico[1]" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+ico=$here/../../packaging/icons/knitbox.ico
+frame=$(identify -format '%p %w\n' "$ico" | awk '$2 == 32 { print $1 }')
+convert "$ico[$frame]" -depth 8 rgba:- | od -An -v -tu1 -w4 |
   awk '{ printf "%d\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }' >"$work/icon.ours"
 awk 'NR > 2 && NR <= 2 + 1024' "$work/icon.x" | awk '{ printf "%d\n", $1 }' >"$work/icon.shown"
 same=$(paste "$work/icon.shown" "$work/icon.ours" | awk '$1 == $2' | wc -l)
