@@ -34,7 +34,7 @@ check "installed where GNUInstallDirs puts things; the installed rostrix reports
 # 2. The man pages render without a warning, and the desktop entry is valid.
 for page in knitbox rostrix; do
   zcat "$stage/usr/share/man/man1/$page.1.gz" >"$work/$page.1"
-  warnings=$(groff -k -t -ww -z -man "$work/$page.1" 2>&1)
+  warnings=$(groff -k -t -ww -z -man -Tutf8 "$work/$page.1" 2>&1)
   [ -z "$warnings" ] || fail "$page.1: $warnings"
   warnings=$(MANWIDTH=80 man -l "$work/$page.1" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man -l $page.1: $warnings"
