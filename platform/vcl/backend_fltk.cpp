@@ -5,13 +5,12 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Return_Button.H>
+#include <FL/filename.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
-
-#include <FL/Fl_RGB_Image.H>
-#include <FL/filename.H>
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,7 +24,8 @@
 #include "vcl/backend.h"
 #include "vcl/face.h"
 #include "vcl/layout.h"
-#include "program_icon.h"
+
+#include "program_icon.h"  // made by CMake from the icon's pixels
 
 namespace vcl::backend {
 namespace {
