@@ -136,9 +136,9 @@ class TOpenDialog : public TComponent {
   // Shows the modal file-open dialog: true when the user confirmed a file, whose full
   // path is then in FileName; false when cancelled. The last confirmed path (or one
   // put in FileName) is preselected the next time; the first time, the dialog opens
-  // in the working folder. When the dialog itself fails (a path
-  // longer than the system's dialog takes, say), throws Exception with kDialogError
-  // and the system's reason, which the application's error box shows.
+  // in the working folder. When the dialog itself fails (a path longer than the
+  // system's dialog takes, say), throws Exception with kDialogError and the system's
+  // reason, which the application's error box shows.
   bool Execute();
   std::string FileName;
 
