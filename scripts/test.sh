@@ -79,16 +79,17 @@ else
   ctest --preset windows-x86 --output-log "$log.full" 2>&1 | tee "$log" || status=$?
   # A test that failed or timed out fails the command; one the wine wrapper could not
   # run (qemu kept crashing, or the budget was spent) is reported as not run.
-  if grep -Eq '\*\*\*(Failed|Timeout|Exception)|SEGFAULT|Child aborted|Subprocess aborted' "$log"; then
+  if grep -aEq '\*\*\*(Failed|Timeout|Exception)|SEGFAULT|Child aborted|Subprocess aborted' "$log"; then
     echo "FAILED: the 32-bit Windows deliverables' tests" >&2
     exit 1
   fi
-  # (grep finds nothing when no test passed, or none was left out: no error here.)
-  ran=$(grep -Eo 'Test +#[0-9]+: [a-z_0-9]+ \.+ +Passed' "$log" | awk '{print $3}' |
+  # (-a: a crashed wine can leave binary bytes in the log. grep finds nothing when no
+  # test passed, or none was left out: no error here.)
+  ran=$(grep -aEo 'Test +#[0-9]+: [a-z_0-9]+ \.+ +Passed' "$log" | awk '{print $3}' |
     paste -sd' ' - || true)
-  not_run=$(grep -Eo 'Test +#[0-9]+: [a-z_0-9]+ \.+(\*\*\*| +)(Not Run|Skipped)' "$log" |
+  not_run=$(grep -aEo 'Test +#[0-9]+: [a-z_0-9]+ \.+(\*\*\*| +)(Not Run|Skipped)' "$log" |
     awk '{print $3}' | paste -sd' ' - || true)
-  reasons=$(grep -hE '^not run: ' "$log" "$log.full" 2>/dev/null | sort -u | paste -sd';' - || true)
+  reasons=$(grep -ahE '^not run: ' "$log" "$log.full" 2>/dev/null | sort -u | paste -sd';' - || true)
   if [ "$status" -ne 0 ] && [ -z "$not_run" ]; then
     echo "FAILED: ctest ended with status $status" >&2
     exit 1

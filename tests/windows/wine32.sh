@@ -15,7 +15,7 @@
 #   (KNITROST_WINE32_DEADLINE, in seconds since the epoch), it exits 77, which ctest
 #   reports as a test not run, with the reason on standard error.
 set -uo pipefail
-loader=/usr/lib/wine/wine
+loader=${KNITROST_WINE32_LOADER:-/usr/lib/wine/wine}  # another loader for trying the wrapper
 [ "${KNITROST_WINE32:-native}" = qemu ] || exec "$loader" "$@"
 
 case "${1:-}" in
@@ -51,8 +51,11 @@ for run in 1 2 3; do
   why=
   if ((status == 124 || status == 137)); then
     why="killed, or no end within $limit s"
-  elif ((status != 0)) && grep -qE "$crash" "$err"; then
-    why=$(grep -m1 -oE "$crash" "$err")
+  elif ((status != 0)) && grep -aqE "$crash" "$err"; then
+    # -a: a crashing wine may leave binary bytes in its output, on which grep would
+    # say only "binary file matches" and name nothing.
+    why=$(grep -a -m1 -oE "$crash" "$err" | head -n1)
+    why=${why:-a crash}
   fi
   if [ -z "$why" ]; then
     cat "$out"
