@@ -9,3 +9,10 @@ set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_ARCH}-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# The folder of wine's loaders and server, which Debian keeps off PATH; the WINE_DIR
+# environment variable names another.
+if(DEFINED ENV{WINE_DIR})
+  set(WINE_DIR $ENV{WINE_DIR})
+else()
+  set(WINE_DIR /usr/lib/wine)
+endif()

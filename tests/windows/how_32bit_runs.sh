@@ -5,7 +5,7 @@
 # program does not run at all. Changes nothing.
 # Usage: how_32bit_runs.sh [PROGRAM]   (the 32-bit wine's loader by default)
 set -uo pipefail
-probe=${1:-/usr/lib/wine/wine}
+probe=${1:-${WINE_DIR:-/usr/lib/wine}/wine}
 qemu=/proc/sys/fs/binfmt_misc/qemu-i386
 
 [ -x "$probe" ] || {
@@ -20,7 +20,7 @@ if [ $? -eq 126 ]; then
   exit 1
 fi
 if [ -e "$qemu" ] && head -n1 "$qemu" | grep -qx enabled; then
-  echo qemu
+  echo "qemu ($(sed -n 's/^interpreter //p' "$qemu"))"
 else
   echo native
 fi

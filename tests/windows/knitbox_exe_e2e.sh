@@ -8,7 +8,6 @@
 set -euo pipefail
 exe=$(realpath "$1")
 wine=$2
-wineserver=/usr/lib/wine/wineserver  # both wines share it
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../gui/xsession.sh"
 work=$(mktemp -d)
@@ -16,52 +15,19 @@ dense=no  # the prefix is set to 192 dpi: set it back, whatever happens
 cleanup() {
   [ "$dense" = no ] || "$wine" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
   stop_x
-  "$wineserver" -k 2>/dev/null || true
+  "$WINESERVER" -k 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
-  # The wine wrapper gave up on qemu's crashes, or on the time budget: not run.
-  if [ -n "${pid:-}" ] && ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid"
-    [ $? -ne 77 ] || { cat "$work/wine.log" >&2; exit 77; }
-  fi
   echo "FAIL: $*" >&2
   echo "wine said:" >&2
   cat "$work/wine.log" >&2 || true
   exit 1
 }
-check() { echo "ok: $*"; }
 
-# FILE, then the piece's name typed into the dialog, which opens in the current
-# folder with the file name field focused.
-choose_piece() {
-  click "$win" 108 100  # FILE
-  dialog=$(wait_window Open) || fail "no open dialog"
-  wait_focus "$dialog" || fail "the dialog did not get the focus"
-  xdotool type --delay 50 "$1"
-  xdotool key Return
-  wait_gone Open || fail "the dialog did not close"
-  check "piece $1 chosen"
-}
-
-# Waits for the message box, then dismisses it.
-dismiss_message() {
-  local box
-  box=$(wait_window knitbox) || fail "no message box"
-  xdotool windowactivate --sync "$box" key Return
-  wait_gone knitbox || fail "the message box did not close"
-}
-
-# Under qemu the 32-bit wine takes minutes where it takes a second elsewhere: there
-# the program starts, shows its window and closes with status 0; the dialog and key
-# checks, which time cannot be trusted to, run under wine64 and where 32-bit code runs
-# natively.
-under_qemu=no
-if [ "${KNITROST_WINE32:-native}" = qemu ] && [ "${WINEARCH:-}" = win32 ]; then
-  under_qemu=yes
-  export WINDOW_WAIT_SECONDS=900
-fi
+# knitbox.exe in the work folder with the given arguments.
+run_exe() { cd "$work" && exec "$wine" "$exe" "$@" 2>>"$work/wine.log"; }
 
 make_pieces "$work"
 # Three sparse pieces of 100 MiB for a restore long enough to watch.
@@ -72,12 +38,9 @@ export X_SCREEN=1600x1200x24
 start_x
 # A wine server left from a run without a display would keep serving a desktop that
 # no one can see: end it, so that this program's wine starts one on our display.
-"$wineserver" -k 2>/dev/null || true
-"$wineserver" -w 2>/dev/null || true
-(cd "$work" && exec "$wine" "$exe" 2>"$work/wine.log") &
-pid=$!
-track_pid "$pid"
-win=$(wait_window Form1) || fail "knitbox.exe shows no window"
+"$WINESERVER" -k 2>/dev/null || true
+"$WINESERVER" -w 2>/dev/null || true
+start_window run_exe
 wait_focus "$win" || fail "the window did not get the focus"
 xwd -silent -root | convert xwd:- -crop 737x239+245+247 "$(dirname "$exe")/knitbox-wine.png"
 # The client area at the designer's density, for the comparison at 192 dpi. (Wine
@@ -85,79 +48,21 @@ xwd -silent -root | convert xwd:- -crop 737x239+245+247 "$(dirname "$exe")/knitb
 client_96=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }')
 check "window shown, screenshot saved"
 
-if [ "$under_qemu" = yes ]; then
-  xdotool windowactivate --sync "$win" key alt+F4
-  status=0
-  wait "$pid" || status=$?
-  [ "$status" -ne 77 ] || exit 77
-  [ "$status" -eq 0 ] || fail "closing the window ended with status $status"
-  check "closed, status 0"
-  echo "left out under qemu: the dialog, keys, restore, resize and progress checks"
-  exit 0
-fi
-
-# FILE has the focus in the new window: Space and Enter press it.
-for key in space Return; do
-  wait_focus "$win" || fail "the window did not get the focus"
-  xdotool key "$key"
-  dialog=$(wait_window Open) || fail "$key on the focused FILE button opened no dialog"
-  wait_focus "$dialog" || fail "the dialog did not get the focus"
-  xdotool key Escape
-  wait_gone Open || fail "the dialog did not close"
-  check "$key presses the focused FILE button"
-done
-xdotool windowactivate --sync "$win" key Escape
-appears_within Open 2 && fail "Escape opened the dialog"
-kill -0 "$pid" 2>/dev/null || fail "Escape ended the program"
-check "Escape leaves the window as it is"
+check_keys
 choose_piece data.bin.02
 click "$win" 216 100  # EXEC
-dismiss_message
+dismiss_message >/dev/null
 cmp "$work/data.bin" "$work/kept.bin" || fail "restored file differs"
 check "restored, message box captioned knitbox"
-
-xdotool windowsize --sync "$win" 900 400 || true
-for _ in $(seq 100); do
-  size=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }')
-  [ "$size" = 900x400 ] && break
-  sleep 0.1
-done
-[ "$size" = 900x400 ] || fail "the window could not be resized: $size"
-check "the window can be resized"
-
-xprop -id "$win" -spy WM_NAME >"$work/titles" &
-track_pid $!
-choose_piece big.01
-click "$win" 216 100  # EXEC
-dismiss_message
-grep -Eq '"Form1 - [0-9]+%"' "$work/titles" || fail "no percentage in the title: $(cat "$work/titles")"
-tail -n1 "$work/titles" | grep -q '= "Form1"$' || fail "the title did not return to Form1"
-check "a long restore shows $(grep -c '%' "$work/titles") percentages in the title, then Form1"
+check_resizable
+check_progress big.01
 rm -f "$work"/big*
-
-xdotool windowactivate --sync "$win" key alt+F4
-status=0
-wait "$pid" || status=$?
-[ "$status" -eq 0 ] || fail "closing the window ended with status $status"
+end_window close
 check "closed, status 0"
-
-# Starts knitbox.exe in the work folder with the given arguments, and waits for its
-# window: the process in $pid, the window in $win.
-start_exe() {
-  (cd "$work" && exec "$wine" "$exe" "$@" 2>>"$work/wine.log") &
-  pid=$!
-  track_pid "$pid"
-  win=$(wait_window Form1) || fail "knitbox.exe shows no window"
-}
-
-close_exe() {
-  xdotool windowactivate --sync "$win" key alt+F4
-  wait "$pid" || fail "closing the window ended with status $?"
-}
 
 # The form carries the program's icon: the 32-pixel image of knitbox.ico, pixel for
 # pixel, not wine's default.
-start_exe
+start_window run_exe
 wait_focus "$win" || fail "the window did not get the focus"
 xprop -id "$win" -notype 32c _NET_WM_ICON | tr -d ' ' | cut -d= -f2 | tr , '\n' >"$work/icon.x"
 ico=$here/../../packaging/icons/knitbox.ico
@@ -193,28 +98,27 @@ sleep_until_stacked() {
 }
 sleep_until_stacked || fail "the form came in front of its message box"
 xdotool search --onlyvisible --name '^knitbox$' >/dev/null || fail "the message box was hidden"
-xdotool windowactivate --sync "$box" key Return
-wait_gone knitbox || fail "the message box did not close"
-close_exe
+dismiss_message >/dev/null
+end_window close
 check "a message box stays in front of the form"
 
 # A piece given on the command line (as "Open with", or a file dropped on the
 # program's icon) is taken as FILE takes it; EXEC restores it.
 rm -f "$work/data.bin"
-start_exe data.bin.03
+start_window run_exe data.bin.03
 click "$win" 216 100  # EXEC
-dismiss_message
+dismiss_message >/dev/null
 cmp "$work/data.bin" "$work/kept.bin" || fail "the piece given at start was not restored"
-close_exe
+end_window close
 check "a piece given at start is restored by EXEC"
 
 # At 192 dpi, the form at twice its size. Wine reads the density when a program
 # starts.
 dense=yes
 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
-start_exe
+start_window run_exe
 size=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }')
-close_exe
+end_window close
 "$wine" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
 dense=no
 # Twice the size but for the title bar and borders, which grow with the density too.

@@ -1,9 +1,8 @@
-// A restore past 4 GiB on the Windows C runtime, whose 32-bit build has a separate
-// path for large files: every byte is copied and counted.
+// A restore past 4 GiB through the Windows file handles, in the 32-bit build too: every
+// byte is copied and counted, with 64-bit offsets and sizes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,12 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(RestoreLarge, MoreThanFourGibibytesFromSparsePieces) {
-  // Under qemu-i386 the 32-bit wine gets "File too large" past 2 GiB, which neither a
-  // plain 32-bit program under qemu nor the 32-bit wine on a kernel that runs it does;
-  // there 64-bit counts on a 32-bit target are tested by the Linux i386 build.
-  const char* how = std::getenv("KNITROST_WINE32");
-  if (sizeof(void*) == 4 && how && std::string(how) == "qemu")
-    GTEST_SKIP() << "files past 2 GiB are refused to the 32-bit wine under qemu";
   testing_support::TempDir dir;
   const std::string base = dir / "huge";
   constexpr std::uintmax_t kPiece = 2200000000;  // two make 4,400,000,000 > 2^32

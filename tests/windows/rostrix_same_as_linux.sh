@@ -11,7 +11,7 @@ linux=$(realpath "$2")
 wine=$3
 here=$(cd "$(dirname "$0")" && pwd)
 examples=$(cd "$here/../../examples" && pwd)
-[ -x "$linux" ] || { echo "build the Linux dev preset first: $linux" >&2; exit 1; }
+[ -x "$linux" ] || { echo "no Linux rostrix to compare with at $linux (LINUX_ROSTRIX)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -26,10 +26,6 @@ compare() {
   local ls=0 ws=0
   (cd "$work/case" && setsid "$linux" "$@" </dev/null >"$work/l.out" 2>"$work/l.err") || ls=$?
   (cd "$work/case" && setsid "$wine" "$exe" "$@" </dev/null >"$work/w.out" 2>"$work/w.err") || ws=$?
-  if [ "$ws" = 77 ]; then  # the wine wrapper gave up on qemu, or on the time budget
-    cat "$work/w.err" >&2
-    exit 77
-  fi
   sed -i 's/\r$//' "$work/w.out" "$work/w.err"
   if [ "$ls" = "$ws" ] && cmp -s "$work/l.out" "$work/w.out" && cmp -s "$work/l.err" "$work/w.err"; then
     passed=$((passed + 1))
@@ -43,19 +39,6 @@ compare() {
 }
 
 schedule() { printf "$2" >"$work/$1"; echo "$work/$1"; }
-
-# Under qemu each run of the 32-bit wine costs about two minutes: there the sample year,
-# a stop and the abnormal end are compared, and the cases left out are named. The
-# same cases run in full under wine64, and the logic they reach in the unit tests.
-if [ "${KNITROST_WINE32:-native}" = qemu ] && [ "${WINEARCH:-}" = win32 ]; then
-  compare "sample year" "$examples/SCHEDULE.txt" 20250401,20260331
-  compare "no schedule file" "" 20250401,20260331
-  compare "calendar's abnormal end" "$(schedule feb 'YEAR=2023\nFEB\n29 WORK\n')" 20230201,20230331
-  echo "left out under qemu: the other 11 cases"
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-  exit
-fi
 
 compare "sample year" "$examples/SCHEDULE.txt" 20250401,20260331
 compare "sample month" "$examples/SCHEDULE.txt" 20250501,20250531
