@@ -12,6 +12,17 @@
 #   appears_within NAME SECONDS   whether a window titled NAME shows within SECONDS
 #   make_pieces DIR    writes DIR/kept.bin (300,001 random bytes) and its pieces
 #                      DIR/data.bin.01 .. .04, as the Unix divider writes them
+# The steps both knitbox windows (FLTK's, and knitbox.exe's under wine) are driven by;
+# each fails the script through fail(), which a script may define again:
+#   start_window CMD...     runs CMD in the background, waits for Form1: $pid, $win
+#   end_window exit|close [SCALE]   EXIT (at SCALE times the designed place) or the
+#                      title bar's close; the program must end with status 0
+#   choose_piece NAME  FILE, then NAME typed into the open dialog
+#   dismiss_message    waits for the message box, prints its text, closes it with Return
+#   check_keys         Space and Enter press the focused FILE; Escape does nothing
+#   check_resizable    the form takes another size
+#   check_progress PIECE   a restore of PIECE's set shows a percentage in the title,
+#                      and Form1 again before its message box
 
 _x_pids=()
 
@@ -106,4 +117,96 @@ make_pieces() {
   head -c 300001 /dev/urandom >"$1/kept.bin"
   cp "$1/kept.bin" "$1/data.bin"
   (cd "$1" && split -d -a 2 --numeric-suffixes=1 -b 100000 data.bin data.bin. && rm data.bin)
+}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+check() { echo "ok: $*"; }
+
+start_window() {
+  "$@" &
+  pid=$!
+  track_pid "$pid"
+  win=$(wait_window Form1) || fail "no window Form1"
+}
+
+end_window() {
+  local scale=${2:-1} status=0
+  if [ "$1" = exit ]; then
+    click "$win" $((316 * scale)) $((100 * scale))  # EXIT
+  else
+    xdotool windowactivate --sync "$win" key alt+F4
+  fi
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "the window's $1 ended the program with status $status"
+}
+
+# The dialog opens with its file name field focused. FLTK's chooser holds the folder
+# there and completes names as they are typed, selecting what it added: End first,
+# and Delete takes the completion away again before Return.
+choose_piece() {
+  local dialog
+  click "$win" 108 100  # FILE
+  dialog=$(wait_window Open) || fail "FILE opened no dialog"
+  wait_focus "$dialog" || fail "the dialog did not get the focus"
+  xdotool key End
+  xdotool type --delay 40 "$1"
+  xdotool key Delete Return
+  wait_gone Open || fail "the dialog did not close"
+  check "piece $1 chosen"
+}
+
+dismiss_message() {
+  local box
+  box=$(wait_window knitbox) || fail "no message box"
+  xprop -id "$box" WM_ICON_NAME | sed 's/^[^=]*= //'
+  xdotool windowactivate --sync "$box" key Return
+  wait_gone knitbox || fail "the message box did not close"
+}
+
+check_keys() {
+  local key dialog
+  for key in space Return; do
+    wait_focus "$win" || fail "the window did not get the focus"
+    xdotool key "$key"
+    dialog=$(wait_window Open) || fail "$key on the focused FILE button opened no dialog"
+    wait_focus "$dialog" || fail "the dialog did not get the focus"
+    xdotool key Escape
+    wait_gone Open || fail "the dialog did not close"
+    check "$key presses the focused FILE button"
+  done
+  xdotool windowactivate --sync "$win" key Escape
+  # Something that does not happen can only be waited for a while.
+  ! appears_within Open 2 || fail "Escape opened the dialog"
+  kill -0 "$pid" 2>/dev/null || fail "Escape ended the program"
+  xdotool search --onlyvisible --name '^Form1$' >/dev/null || fail "Escape closed the window"
+  check "Escape leaves the window as it is"
+}
+
+check_resizable() {
+  local size _
+  xdotool windowsize --sync "$win" 900 400 || true
+  for _ in $(seq 100); do
+    size=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }')
+    [ "$size" = 900x400 ] && break
+    sleep 0.1
+  done
+  [ "$size" = 900x400 ] || fail "the window could not be resized: $size"
+  check "the window can be resized"
+}
+
+check_progress() {
+  local titles spy
+  titles=$(mktemp)
+  # xprop reports every change of the title.
+  xprop -id "$win" -spy WM_NAME >"$titles" &
+  spy=$!
+  track_pid "$spy"
+  choose_piece "$1"
+  click "$win" 216 100  # EXEC
+  dismiss_message >/dev/null
+  kill "$spy" 2>/dev/null || true
+  grep -Eq '"Form1 - [0-9]+%"' "$titles" || fail "no percentage in the title: $(cat "$titles")"
+  tail -n1 "$titles" | grep -q '= "Form1"$' || fail "the title did not return to Form1"
+  check "a long restore shows $(grep -c '%' "$titles") percentages in the title, then Form1"
+  rm -f "$titles"
 }
