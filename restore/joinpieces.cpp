@@ -25,6 +25,8 @@ class WindowProgress : public Progress {
   std::unique_ptr<vcl::TProgress> title_;
 };
 
+// The first line of a failure's message box. Every status is named, so that a new one
+// cannot pass unnoticed (-Wswitch).
 const char* word_of(Status status) {
   switch (status) {
     case Status::kSameFile:
@@ -33,9 +35,13 @@ const char* word_of(Status status) {
       return text::kReadError;
     case Status::kWriteError:
       return text::kWriteError;
-    default:
+    case Status::kMemoryShortage:
       return text::kMemoryShortage;
+    case Status::kRestored:
+    case Status::kOutputRefused:
+      break;
   }
+  return "";
 }
 
 void show(const Outcome& outcome) {
@@ -52,7 +58,10 @@ void show(const Outcome& outcome) {
       // The output's name directly followed by the first piece's number, no dot.
       vcl::ShowMessage(outcome.file + "01");
       return;
-    default:
+    case Status::kSameFile:
+    case Status::kReadError:
+    case Status::kWriteError:
+    case Status::kMemoryShortage:
       vcl::ShowMessage(std::string(word_of(outcome.status)) + "\n" + outcome.file + "\n" +
                        text::kNotRestored);
   }

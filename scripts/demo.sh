@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh
+bash scripts/deps.sh demo
 cmake --preset release
 # The two programs only, not the tests.
 cmake --build --preset release -j"$(nproc)" --target knitbox rostrix

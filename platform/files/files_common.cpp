@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <random>
 
+#include "text/cp932.h"
+
 namespace platform {
 
 File& File::operator=(File&& other) noexcept {
@@ -35,7 +37,7 @@ std::string folder_of(const std::string& path, bool windows_names) {
   std::size_t end = 0;  // just past the last separator seen
   for (std::size_t i = 0; i < path.size(); ++i) {
     const auto byte = static_cast<unsigned char>(path[i]);
-    if (windows_names && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC))) {
+    if (windows_names && is_cp932_lead(byte)) {
       ++i;  // a double-byte character: its second byte may be 0x5C, and is no '\'
       continue;
     }

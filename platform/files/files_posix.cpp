@@ -170,7 +170,8 @@ bool write_all(File& to, const char* buffer, std::size_t size) {
 std::uint64_t copy_in_system(File& from, File& to, std::uint64_t size) {
 #ifdef __linux__
   if (faults::fail_now(faults::Step::kSystemCopy)) return 0;
-  // One call copies at most about 2 GiB; the caller asks again for the rest.
+  // One call is asked for at most 1 GiB, well within what the kernel copies at once
+  // (a little under 2 GiB); the caller asks again for the rest.
   constexpr std::uint64_t kMost = 1u << 30;
   for (;;) {
     ssize_t copied = copy_file_range(fd_of(from), nullptr, fd_of(to), nullptr,

@@ -25,9 +25,9 @@ void process_messages();
 std::string edit_text(const TEdit& edit);
 void set_edit_text(TEdit& edit, const std::string& text);
 
-// chosen holds the preselected path on entry and the confirmed one on return.
 // The user's answer to the file-open dialog: a file confirmed (chosen holds its path),
 // the dialog cancelled, or the dialog failed (reason holds the system's word on why).
+// chosen holds the preselected path on entry.
 enum class DialogResult { kOk, kCancel, kError };
 DialogResult open_dialog(std::string& chosen, std::string& reason);
 

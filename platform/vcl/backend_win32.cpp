@@ -156,8 +156,6 @@ LRESULT CALLBACK form_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
 
 FormState* state_of(TForm& form) { return static_cast<FormState*>(form.Native); }
 
-}  // namespace
-
 // The screen's density: the system's setting, which a program declared aware of it in
 // its manifest is told as it is (others are told 96 and drawn enlarged, blurred).
 int screen_dpi() {
@@ -166,6 +164,8 @@ int screen_dpi() {
   ReleaseDC(nullptr, screen);
   return dpi > 0 ? dpi : kDesignDpi;
 }
+
+}  // namespace
 
 void initialize() {
   HINSTANCE instance = GetModuleHandleA(nullptr);

@@ -1,5 +1,7 @@
 #include "vcl/layout.h"
 
+#include "text/cp932.h"
+
 namespace vcl {
 
 int ScaleToDpi(int value, int dpi) {
@@ -15,8 +17,7 @@ namespace {
 std::size_t character_at(const std::string& text, std::size_t at, bool cp932) {
   const auto lead = static_cast<unsigned char>(text[at]);
   if (cp932) {
-    const bool double_byte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-    return double_byte && at + 1 < text.size() ? 2 : 1;
+    return platform::is_cp932_lead(lead) && at + 1 < text.size() ? 2 : 1;
   }
   std::size_t n = 1;
   while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) ++n;

@@ -1,7 +1,8 @@
-// Decisions the window backends share, as plain code that tests call directly: how a
-// designer's pixel scales to the screen, how a message box's text wraps, where the
-// file-open dialog starts, which file a drop names, and how small a label's face must
-// be to keep within the designer's width.
+// The window's decisions, as plain code that tests call directly: how a designer's
+// pixel scales to the screen (both backends); and what Windows decides for itself but
+// FLTK leaves to us: how a message box's text wraps, where the file-open dialog
+// starts, which file a drop names, and how small a label's face must be to keep
+// within the designer's width.
 #pragma once
 
 #include <cstddef>

@@ -68,6 +68,8 @@ mkdir "$work/again"
 cp dist/*.deb "$work/again/"
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
 export SOURCE_DATE_EPOCH
+# A second later than the first packaging, so that a file time taken from the clock
+# rather than from SOURCE_DATE_EPOCH would show as a difference.
 (cd build/release && sleep 1 && cpack >/dev/null 2>&1) || fail "cpack failed"
 bash packaging/reproducible_deb.sh dist/*.deb
 for deb in "$work"/again/*.deb; do
@@ -99,7 +101,7 @@ for arch in win32 win64; do
 done
 # The 64-bit rostrix.exe out of its ZIP, under wine64, prints the sample's report.
 export WINEPREFIX=$PWD/build/windows-x64/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-(cd "${unpacked[win64]}" && setsid /usr/lib/wine/wine64 ./rostrix.exe 20250401,20260331 </dev/null \
+(cd "${unpacked[win64]}" && setsid "${WINE_DIR:-/usr/lib/wine}/wine64" ./rostrix.exe 20250401,20260331 </dev/null \
   >"$work/got" 2>&1) || fail "rostrix.exe failed under wine64"
 sed -i 's/\r$//' "$work/got"
 cmp -s "$work/expected" "$work/got" || fail "rostrix.exe from the ZIP prints another report"
