@@ -47,14 +47,26 @@ start_x() {
   # while a test waits for its window; build it now.
   fc-list >/dev/null 2>&1 || true
   # Without a window manager, dialogs may not get the keyboard focus. It is ready once
-  # it has announced itself on the root window.
-  openbox --sm-disable >/dev/null 2>&1 &
-  track_pid $!
-  for _ in $(seq 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
+  # it has announced itself on the root window; one that ended before that (it once did
+  # so on a loaded machine, saying nothing we kept) is started again.
+  local wm_log wm try
+  wm_log=$(mktemp)
+  for try in 1 2 3; do
+    openbox --sm-disable >>"$wm_log" 2>&1 &
+    wm=$!
+    track_pid "$wm"
+    for _ in $(seq 300); do
+      if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        rm -f "$wm_log"
+        return 0
+      fi
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.1
+    done
   done
-  echo "FAIL: openbox did not start within 30 s" >&2
+  echo "FAIL: openbox did not start (three tries of 30 s at most); it said:" >&2
+  cat "$wm_log" >&2
+  rm -f "$wm_log"
   return 1
 }
 
