@@ -71,13 +71,13 @@ Outcome open_set(const std::string& base_name, std::vector<Piece>& set) {
 }
 
 // Appends exactly the bytes the piece had when it was checked: fewer (it was cut
-// short meanwhile) is a read error, and what was added meanwhile is not copied. A piece
-// whose size the system gave as 0 (as for files whose size it does not know) is read
-// to its end.
+// short meanwhile) is a read error, and what was added meanwhile is not copied; an empty
+// piece adds nothing. Only a piece whose size the system does not know is read to its
+// end.
 Outcome copy_piece(Piece& piece, platform::File& output, const std::string& output_name,
                    char* buffer, std::uint64_t& done, Progress& progress) {
   platform::File& input = piece.open.file;
-  const bool to_the_end = piece.open.size == 0;
+  const bool to_the_end = !piece.open.size_known;
   std::uint64_t left = piece.open.size;
   while (left > 0) {
     std::uint64_t copied =
@@ -115,15 +115,16 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
   std::unique_ptr<char[]> buffer(new char[kCopyBlock]);
 
   const platform::OutputName old = platform::inspect_output(base_name);
-  if (!old.replaceable) return failed(Status::kOutputRefused, base_name);
   // A piece that is the output itself (a link to it, or it a link to a piece): like
-  // cat, refuse to make a file out of itself.
+  // cat, refuse to make a file out of itself. Said first: on Windows the piece held
+  // open here would also make the output look held by another program.
   for (const Piece& p : set) {
     if (platform::same_file(p.open.identity, old.identity))
       return failed(Status::kSameFile, p.name);
   }
+  if (!old.replaceable) return failed(Status::kOutputRefused, base_name);
   platform::Replacement replacement;
-  if (!replacement.create(base_name)) return failed(Status::kOutputRefused, base_name);
+  if (!replacement.create(old)) return failed(Status::kOutputRefused, base_name);
 
   std::uint64_t total = 0;
   for (const Piece& p : set) total += p.open.size;
@@ -137,7 +138,7 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
     p.open.file.close();
     if (outcome.status != Status::kRestored) return outcome;
   }
-  if (!replacement.finish(old) || !replacement.put_in_place())
+  if (!replacement.finish() || !replacement.put_in_place())
     return failed(Status::kWriteError, base_name);
   return {Status::kRestored, {}, done};
 }

@@ -12,6 +12,7 @@ enum class Step {
   kSystemCopy,       // one copy handed to the system
   kSync,             // flushing the new file to the disk
   kRename,           // renaming it over the output
+  kAnonymousFile,    // making the new file without a name (as if the file system could not)
 };
 
 // True when this call of the step is to fail.

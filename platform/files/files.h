@@ -1,7 +1,10 @@
 // The files of a restore. Every piece is held open from its check to its copy, so the
 // file checked is the file read; the output is never written in place: a new file is
-// made beside it, filled, flushed to disk, and only then renamed over it, so that NAME
-// is at every instant either the old file or the whole new one.
+// made beside it, filled, given what made the old one the user's, flushed to disk, and
+// only then renamed over it, so that NAME is at every instant either the old file or
+// the whole new one. Until then the new file has no name where the system allows it
+// (or is marked to go when it is closed), so that a restore killed midway leaves
+// nothing behind.
 #pragma once
 
 #include <cstddef>
@@ -50,7 +53,9 @@ class File {
 struct OpenFile {
   File file;
   FileIdentity identity;
-  std::uint64_t size = 0;  // at the time it was opened
+  std::uint64_t size = 0;   // at the time it was opened
+  bool size_known = true;   // false for a file the system gives as empty but that has
+                            // bytes to read (as files under /proc do): read to its end
 };
 
 enum class PieceOpen {
@@ -71,26 +76,38 @@ PieceOpen open_piece(const std::string& path, OpenFile& piece);
 PieceOpen find_piece(const std::string& path, OpenFile& piece);
 
 // Opens a piece that find_piece checked; false unless it is still the same file, of
-// the same size.
+// the same size (or still of a size the system does not know).
 bool reopen_piece(const std::string& path, OpenFile& piece);
 
-// What a restore finds at the output's name before it writes anything.
+// What a restore finds at the output's name before it writes anything: whether the new
+// file can take its place, and what the old file had that the new one is to keep.
 struct OutputName {
-  bool replaceable = false;            // absent, a regular file the user may write, or a link
+  bool replaceable = false;            // everything that would refuse the rename is absent
   bool exists = false;                 // a file (not a link) is there whose attributes to keep
   FileIdentity identity;               // of the file the name leads to, if any
   std::uint32_t mode = 0;              // permission bits (Unix) or attributes (Windows) to keep
   std::uint32_t owner = 0, group = 0;  // Unix only
+  std::uint32_t flags = 0;             // Unix: file flags a user sets (nodump, noatime)
+  std::string path;                    // as given
+  std::string leaf;                    // the name within its folder
+  File folder;                         // Unix: the folder, held open for the whole restore
+  File old;                            // Unix: the old file, to copy its ACL and attributes
+  bool old_readable = false;           //   from (open for reading, or only as a path)
 };
 
 // Looks at the output's name without following a link at the name itself: a link is
-// replaced, never written through. A folder, a named pipe, a device, a socket or a
-// file the user may not write is not replaceable.
+// replaced, never written through. Not replaceable: an empty name or one that names a
+// folder; a folder, a named pipe, a device, a socket or a mount point of that name; a
+// file the user may not write, or one the system keeps from being replaced
+// (immutable, append-only, or on Windows held open by another program); a folder in
+// which the user may not make files, or a sticky one where the user owns neither the
+// folder nor the file.
 OutputName inspect_output(const std::string& path);
 
-// The new file that becomes the output. Made in the output's folder, with a name of
-// the form kTemporaryPrefix + 8 hexadecimal digits + kTemporarySuffix; removed again
-// unless put_in_place() succeeded.
+// The new file that becomes the output, made in the output's folder. Where it needs a
+// name before it is in place, the name is kTemporaryPrefix + 8 hexadecimal digits +
+// kTemporarySuffix, removed again unless put_in_place() succeeded (on Unix also when
+// the process is ended by SIGTERM, SIGINT or SIGHUP meanwhile).
 class Replacement {
  public:
   static constexpr char kTemporaryPrefix[] = "knitbox-";
@@ -101,20 +118,21 @@ class Replacement {
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
-  // Creates the new file beside output_path; false when the folder refuses it.
-  bool create(const std::string& output_path);
+  // Creates the new file for the inspected output; false when the folder refuses it.
+  // output must outlive this object.
+  bool create(const OutputName& output);
   File& file() { return file_; }
-  // Gives the new file what the old one had (permission bits, owner), flushes it to
-  // the disk and closes it.
-  bool finish(const OutputName& old);
-  // Renames the finished file over the output, and makes the rename durable.
+  // Gives the new file what the old one had (permission bits, owner and group, ACL,
+  // extended attributes, file flags; on Windows its attributes), and flushes it to
+  // the disk.
+  bool finish();
+  // Puts the finished file in the output's place, and makes that durable.
   bool put_in_place();
 
-  const std::string& temporary_path() const { return temporary_; }
-
  private:
+  const OutputName* output_ = nullptr;
   File file_;
-  std::string output_, temporary_;
+  std::string temporary_;  // the new file's name while it has one
   bool placed_ = false;
 };
 

@@ -1,6 +1,9 @@
 // The restore's files on Windows: CreateFileA with the ANSI names of a Japanese
-// Windows, checked through the open handle; the new output made with CREATE_NEW beside
-// the old one and moved over it with MoveFileExA.
+// Windows, checked through the open handle. The new output is made with CREATE_NEW
+// beside the old one, marked to be deleted when it is closed until it is finished (so
+// that a killed process leaves nothing), and put over the old one with ReplaceFileA,
+// which keeps the old file's security descriptor, attributes, creation time and
+// streams; a NAME that was absent or a link is moved into place with MoveFileExA.
 //
 // Windows keeps the ordinary copy. Its block cloning works only on ReFS or a Dev
 // Drive, and only for cluster-aligned ranges, which pieces of any size are not.
@@ -59,8 +62,19 @@ PieceOpen open_piece(const std::string& path, OpenFile& piece) {
   return PieceOpen::kOpened;
 }
 
+// Sets or clears the mark that deletes the file when its last handle is closed.
+static bool mark_for_deletion(HANDLE handle, bool deleted) {
+  FILE_DISPOSITION_INFO info{};
+  info.DeleteFile = deleted ? TRUE : FALSE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &info, sizeof info) != 0;
+}
+
 OutputName inspect_output(const std::string& path) {
   OutputName name;
+  name.path = path;
+  name.leaf = path.substr(folder_of(path, true).size());
+  // No name at all, or a folder's (a path that ends in a separator).
+  if (name.leaf.empty()) return name;
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     name.replaceable = GetLastError() == ERROR_FILE_NOT_FOUND;
@@ -81,6 +95,15 @@ OutputName inspect_output(const std::string& path) {
   } else if (!link) {
     return name;
   }
+  if (!link) {
+    // A file another program holds open cannot be replaced, even where it shares
+    // deletion: its name stays until that program closes it. Asking for deletion
+    // while sharing nothing fails whenever anyone else has it open.
+    HANDLE probe = CreateFileA(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return name;
+    CloseHandle(probe);
+  }
   name.replaceable = true;
   name.exists = !link;
   // The attributes that describe the file, not its state on the disk.
@@ -92,20 +115,25 @@ OutputName inspect_output(const std::string& path) {
 }
 
 Replacement::~Replacement() {
+  // Still marked, the file goes as it is closed; the delete covers a mark the system
+  // did not take.
   file_.close();
   if (!temporary_.empty() && !placed_) DeleteFileA(temporary_.c_str());
 }
 
-bool Replacement::create(const std::string& output_path) {
+bool Replacement::create(const OutputName& output) {
   if (faults::fail_now(faults::Step::kCreateTemporary)) return false;
+  output_ = &output;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = temporary_beside(output_path, true);
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::string path = temporary_beside(output.path, true);
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       file_ = File(reinterpret_cast<File::Native>(handle));
-      output_ = output_path;
       temporary_ = path;
+      // Where the system does not take the mark, the file is still removed on every
+      // way out but a kill.
+      (void)mark_for_deletion(handle, true);
       return true;
     }
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
@@ -113,16 +141,25 @@ bool Replacement::create(const std::string& output_path) {
   return false;
 }
 
-bool Replacement::finish(const OutputName& old) {
+bool Replacement::finish() {
   if (faults::fail_now(faults::Step::kSync) || !FlushFileBuffers(handle_of(file_))) return false;
+  // From here on the file is to stay: the mark goes just before the file is closed.
+  // (Were it to stay, the file would be gone, and its attributes could not be set.)
+  (void)mark_for_deletion(handle_of(file_), false);
   if (!file_.close()) return false;
-  return SetFileAttributesA(temporary_.c_str(), old.mode) != 0;
+  return SetFileAttributesA(temporary_.c_str(), output_->mode) != 0;
 }
 
 bool Replacement::put_in_place() {
-  if (faults::fail_now(faults::Step::kRename) ||
-      !MoveFileExA(temporary_.c_str(), output_.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (faults::fail_now(faults::Step::kRename)) return false;
+  const char* output = output_->path.c_str();
+  // ReplaceFileA keeps what made the old file the user's; where it cannot apply (no old
+  // file, a link, a file system that does not support it), the file is moved.
+  bool placed = output_->exists &&
+                ReplaceFileA(output, temporary_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                             nullptr, nullptr) != 0;
+  if (!placed &&
+      !MoveFileExA(temporary_.c_str(), output, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return false;
   placed_ = true;
   return true;
