@@ -146,7 +146,47 @@ TEST(RestoreReplace, EachPieceGivesExactlyTheBytesItHadWhenChecked) {
     EXPECT_EQ(grow.total_, 11u);
     EXPECT_EQ(grow.most_, 11u);
   }
+  write_file(base + ".02", "");
+  {  // one empty when checked (a download still arriving): it adds nothing
+    ChangeDuringRestore fill(base + ".01", [&] { write_file(base + ".02", "arrived late"); });
+    restore::Outcome o = restore::restore_set(base, fill);
+    EXPECT_EQ(o.status, restore::Status::kRestored);
+    EXPECT_EQ(o.bytes, 8u);
+    EXPECT_EQ(read_file(base), "onethree");
+  }
   EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01", "data.02", "data.03"}));
+}
+
+TEST(RestoreReplace, APieceReopenedAtItsTurnMustStillBeTheFileChecked) {
+  // Where the process may not hold every piece open, the rest are checked, then
+  // opened at their turn: only the same file, of the same size, is copied.
+  TempDir dir;
+  const std::string piece = dir / "data.01";
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    bool taken;
+  } kCases[] = {
+      {"unchanged", [] {}, true},
+      {"grown", [&] { write_file(piece, "one more"); }, false},
+      {"cut short", [&] { write_file(piece, "on"); }, false},
+      {"another file of the same size in its place",
+       [&] {
+         write_file(dir / "other", "one");
+         fs::rename(dir / "other", piece);
+       },
+       false},
+      {"removed", [&] { fs::remove(piece); }, false},
+  };
+  for (const auto& c : kCases) {
+    write_file(piece, "one");
+    platform::OpenFile checked;
+    ASSERT_EQ(platform::find_piece(piece, checked), platform::PieceOpen::kOpened);
+    EXPECT_FALSE(checked.file.is_open());
+    c.change();
+    EXPECT_EQ(platform::reopen_piece(piece, checked), c.taken) << c.name;
+    EXPECT_EQ(checked.file.is_open(), c.taken) << c.name;
+  }
 }
 
 TEST(RestoreReplace, TheNewFileIsMadeInNamesOwnFolder) {

@@ -116,11 +116,16 @@ TEST_F(Window, AFailingDialogSaysWhyAndKeepsTheChoice) {
 }
 
 TEST_F(Window, PathTooLongForInputfileIsRejected) {
-  std::string path = "/" + std::string(sizeof inputfile + 10, 'p') + ".01";
-  file(path);
-  EXPECT_EQ(messages(), (Strings{"INPUTFILE INVALID", ".01"}));
-  EXPECT_EQ(inputdefined, 0);
-  EXPECT_EQ(std::string(form->Edit1->Text), "");
+  // Well past its size, and exactly its size, where the terminator no longer fits.
+  for (std::size_t length : {sizeof inputfile + 14, sizeof inputfile}) {
+    std::string path = "/" + std::string(length - 4, 'p') + ".01";
+    ASSERT_EQ(path.size(), length);
+    file(path);
+    EXPECT_EQ(messages(), (Strings{"INPUTFILE INVALID", ".01"})) << length;
+    EXPECT_EQ(inputdefined, 0) << length;
+    EXPECT_EQ(std::string(form->Edit1->Text), "") << length;
+    vcl::scripted::script().messages.clear();
+  }
   // The longest path that fits is still taken.
   std::string longest = std::string(sizeof inputfile - 4, 'q') + ".01";
   file(longest);

@@ -1,5 +1,6 @@
-// A piece that another program holds open without sharing cannot be read: on Windows
-// that stops the restore before the output is touched, as an unreadable piece does.
+// What another program holds open on Windows: a piece it does not share cannot be read,
+// and a NAME it holds open at all cannot be replaced. Either stops the restore before
+// any piece is copied, as an unreadable piece or a read-only NAME does.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -39,6 +40,29 @@ TEST(RestoreSafety, APieceLockedByAnotherProgramIsAReadError) {
   EXPECT_EQ(testing_support::run_restore(base).messages_and_result(),
             (std::vector<std::string>{"FILE RESTORED\nSIZE =6 BYTES", "result 0"}));
   EXPECT_EQ(testing_support::read_file(base), "onetwo");
+}
+
+TEST(RestoreSafety, ANameHeldOpenByAnotherProgramIsRefusedAtOnce) {
+  // Even one that shares reading, writing and deleting keeps the name in place until it
+  // closes the file, so the final rename could only fail.
+  for (DWORD sharing : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+    SCOPED_TRACE(sharing);
+    TempDir dir;
+    std::string base = dir / "data";
+    write_file(base, "old");
+    write_file(base + ".01", "one");
+    HANDLE held = CreateFileA(base.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    testing_support::RestoreRun run = testing_support::run_restore(base);
+    CloseHandle(held);
+    EXPECT_EQ(run.progress, "");
+    EXPECT_EQ(run.messages_and_result(),
+              (std::vector<std::string>{"outfile open error", base + "01", "result 1"}));
+    EXPECT_EQ(testing_support::read_file(base), "old");
+    EXPECT_EQ(testing_support::folder_names(dir.path()),
+              (std::vector<std::string>{"data", "data.01"}));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,363 @@
+// A replaced NAME stays the user's file: its owner, group, special bits, ACL, extended
+// attributes and flags, as far as the system lets the user keep them. Whatever would
+// refuse the new file's rename is found before any piece is copied, and no temporary
+// file is ever left behind: not on a kill, not when NAME's folder is renamed meanwhile.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine.h"
+#include "files/faults_scripted.h"
+#include "support/files.h"
+#include "support/mounted.h"
+#include "support/restore_run.h"
+#include "support/subprocess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::file_state;
+using testing_support::folder_names;
+using testing_support::Mounted;
+using testing_support::read_file;
+using testing_support::shell;
+using testing_support::TempDir;
+using testing_support::write_file;
+using Strings = std::vector<std::string>;
+
+// The driver as another user: setpriv's words for uid, gid and groups.
+testing_support::Outcome knitjoin_as(const std::string& user, const std::string& base,
+                                     const std::string& cwd = "") {
+  std::vector<std::string> argv = {KNITJOIN, base};
+  if (!user.empty()) {
+    std::vector<std::string> who = {"/usr/bin/setpriv"};
+    std::string word;
+    for (char ch : user + " ") {
+      if (ch != ' ') {
+        word += ch;
+      } else if (!word.empty()) {
+        who.push_back(word);
+        word.clear();
+      }
+    }
+    argv.insert(argv.begin(), who.begin(), who.end());
+  }
+  testing_support::Launch launch(argv);
+  launch.with_terminal = false;
+  launch.cwd = cwd;
+  return testing_support::run(launch);
+}
+
+struct stat stat_of(const std::string& path) {
+  struct stat st {};
+  lstat(path.c_str(), &st);
+  return st;
+}
+
+bool temporary_left(const std::string& folder) {
+  for (const std::string& name : folder_names(folder))
+    if (name.rfind("knitbox-", 0) == 0) return true;
+  return false;
+}
+
+TEST(RestoreKeeps, OwnerGroupAndSpecialBitsAsCpKeepsThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give files to other users";
+  const struct {
+    const char* name;
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    const char* user;  // setpriv's words; empty: root
+    uid_t want_uid;
+    gid_t want_gid;
+    mode_t want_mode;
+  } kCases[] = {
+      {"root keeps another's file theirs, setuid and setgid too", 23456, 777, 06755, "", 23456,
+       777, 06755},
+      {"root's own setuid program", 0, 0, 04755, "", 0, 0, 04755},
+      {"a member of the file's group keeps the group", 23456, 777, 0664,
+       "--reuid=12345 --regid=12345 --groups=777", 12345, 777, 0664},
+      {"setgid goes where the owner could not be kept", 23456, 777, 02775,
+       "--reuid=12345 --regid=12345 --groups=777", 12345, 777, 0775},
+      {"neither kept: the user's own, as a copy they make", 23456, 23456, 0666,
+       "--reuid=12345 --regid=12345 --clear-groups", 12345, 12345, 0666},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    // A group folder: group 777 may make files in it, as anyone may replace c's NAME.
+    ASSERT_EQ(chown(dir.path().c_str(), 0, 777), 0);
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string base = dir / "shared";
+    write_file(base + ".01", "new bytes");
+    fs::permissions(base + ".01", fs::perms::all);
+    write_file(base, "old");
+    ASSERT_EQ(chown(base.c_str(), c.uid, c.gid), 0);
+    ASSERT_EQ(chmod(base.c_str(), c.mode), 0);
+    auto o = knitjoin_as(c.user, base);
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_EQ(read_file(base), "new bytes");
+    struct stat st = stat_of(base);
+    EXPECT_EQ(st.st_uid, c.want_uid);
+    EXPECT_EQ(st.st_gid, c.want_gid);
+    EXPECT_EQ(st.st_mode & 07777, c.want_mode);
+    EXPECT_FALSE(temporary_left(dir.path()));
+  }
+}
+
+TEST(RestoreKeeps, RefusalsComeBeforeAnyPieceIsCopied) {
+  // Each NAME here would refuse the final rename: the restore says so at once, with
+  // the usual pair of boxes; no piece is copied ("%s " progress is absent), NAME is as
+  // it was and nothing is left behind.
+  const bool root = geteuid() == 0;
+  const struct {
+    const char* name;
+    bool needs_root;
+    // Sets the case up in the folder; the base name to restore. Empty: not here.
+    std::function<std::string(const std::string& folder)> setup;
+    const char* user;  // setpriv's words; empty: the test's own user
+  } kCases[] = {
+      {"an empty base name", false,
+       [](const std::string&) { return std::string(); }, ""},
+      {"a base name that names a folder", false,
+       [](const std::string& folder) {
+         fs::create_directory(folder + "/sub");
+         return folder + "/sub/";
+       },
+       ""},
+      {"an append-only NAME", true,
+       [](const std::string& folder) {
+         return shell("chattr +a '" + folder + "/data'") ? folder + "/data" : "";
+       },
+       ""},
+      {"an immutable NAME", true,
+       [](const std::string& folder) {
+         return shell("chattr +i '" + folder + "/data'") ? folder + "/data" : "";
+       },
+       ""},
+      {"a NAME with a file mounted over it", true,
+       [](const std::string& folder) {
+         write_file(folder + "/other", "another file");
+         return shell("mount --bind '" + folder + "/other' '" + folder + "/data'")
+                    ? folder + "/data"
+                    : "";
+       },
+       ""},
+      {"another user's NAME in a sticky folder", true,
+       [](const std::string& folder) {
+         fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+         fs::permissions(folder + "/data", fs::perms::all);
+         if (chown((folder + "/data").c_str(), 23456, 23456) != 0) return std::string();
+         return folder + "/data";
+       },
+       "--reuid=65534 --regid=65534 --clear-groups"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_root && !root) continue;
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    write_file(dir / "data", "old");
+    const std::string base = c.setup(dir.path());
+    if (base.empty() && c.needs_root) {
+      ADD_FAILURE() << "could not set the case up here";
+      continue;
+    }
+    for (const char* suffix : {".01", ".02"}) {
+      // An empty name's pieces are ".01" and ".02" in the working folder.
+      const std::string piece = (base.empty() ? dir.path() + "/" : base) + suffix;
+      write_file(piece, suffix);
+      fs::permissions(piece, fs::perms::all);
+    }
+    const auto before = file_state(dir / "data");
+    const Strings names_before = folder_names(dir.path());
+    // An empty name is relative to the working folder.
+    auto o = knitjoin_as(c.user, base, dir.path());
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "[message] outfile open error\n[message] " + base + "01\n[result] 1\n");
+    EXPECT_TRUE(file_state(dir / "data") == before);
+    EXPECT_EQ(folder_names(dir.path()), names_before);
+    shell("umount '" + dir / "data" + "'");
+    shell("chattr -a -i '" + dir / "data" + "'");
+  }
+}
+
+// Calls back as each piece's copy starts.
+class AtEachPiece : public restore::Progress {
+ public:
+  explicit AtEachPiece(std::function<void(const std::string&)> call) : call_(std::move(call)) {}
+  void begin(std::uint64_t) override {}
+  void piece(const std::string& name) override { call_(name); }
+  void copied(std::uint64_t) override {}
+
+ private:
+  std::function<void(const std::string&)> call_;
+};
+
+TEST(RestoreKeeps, TheNewFileHasNoNameWhileItIsWritten) {
+  TempDir dir;
+  const std::string base = dir / "data";
+  write_file(base, "old");
+  write_file(base + ".01", "one");
+  write_file(base + ".02", "two");
+  bool named_meanwhile = false;
+  AtEachPiece look([&](const std::string&) { named_meanwhile |= temporary_left(dir.path()); });
+  EXPECT_EQ(restore::restore_set(base, look).status, restore::Status::kRestored);
+  EXPECT_FALSE(named_meanwhile);
+  EXPECT_EQ(read_file(base), "onetwo");
+}
+
+TEST(RestoreKeeps, ANamedNewFileGoesWithATermOrAnInterrupt) {
+  // Where the file system cannot make a file without a name, the new file has one
+  // from the start; a process ended by a signal meanwhile removes it.
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    TempDir dir;
+    const std::string base = dir / "data";
+    write_file(base, "old");
+    write_file(base + ".01", "one");
+    write_file(base + ".02", "two");
+    auto restore_until_signal = [&] {
+      platform::faults::reset();
+      platform::faults::fail(platform::faults::Step::kAnonymousFile, 1);
+      AtEachPiece end([&](const std::string& piece) {
+        if (piece != base + ".02") return;
+        // Say what the folder holds just before the end, for the matcher below.
+        for (const std::string& name : folder_names(dir.path())) std::fprintf(stderr, "%s\n", name.c_str());
+        std::raise(signal_number);
+      });
+      restore::restore_set(base, end);
+      std::_Exit(0);
+    };
+    EXPECT_EXIT(restore_until_signal(), testing::KilledBySignal(signal_number),
+                "knitbox-[0-9a-f]{8}\\.tmp");
+    EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01", "data.02"}));
+    EXPECT_EQ(read_file(base), "old");
+  }
+}
+
+TEST(RestoreKeeps, AFolderRenamedMidRestoreGetsTheFileAndKeepsNothingElse) {
+  // The window hands over an absolute path; the user renames its folder meanwhile.
+  TempDir dir;
+  fs::create_directory(dir / "photos");
+  const std::string base = dir / "photos/data";
+  write_file(base, "old");
+  write_file(base + ".01", "one");
+  write_file(base + ".02", "two");
+  AtEachPiece rename_folder([&](const std::string& piece) {
+    if (piece == base + ".02") fs::rename(dir / "photos", dir / "renamed");
+  });
+  restore::Outcome o = restore::restore_set(base, rename_folder);
+  EXPECT_EQ(o.status, restore::Status::kRestored);
+  EXPECT_EQ(read_file(dir / "renamed/data"), "onetwo");
+  EXPECT_EQ(folder_names(dir / "renamed"), (Strings{"data", "data.01", "data.02"}));
+  EXPECT_EQ(folder_names(dir.path()), Strings{"renamed"});
+}
+
+// Kills restores at random instants of their copy: NAME is always the old file or the
+// whole new one, and nothing is left beside it.
+void kill_at_random_instants(const std::string& folder, const std::string& size) {
+  const std::string dir = folder + "/knitrost-kill-" + std::to_string(getpid());
+  fs::create_directory(dir);
+  const std::string base = dir + "/data";
+  auto sh = [&](const std::string& command) {
+    return std::system(("cd '" + dir + "' && " + command).c_str()) == 0;
+  };
+  // Made and compared by the system's own tools, quicker than ours here.
+  ASSERT_TRUE(sh("head -c " + size + " /dev/urandom > new && head -c 10M /dev/zero > old && "
+                 "split -d -a 2 --numeric-suffixes=1 -n 8 new data."));
+  auto spawn = [&] {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null_out = open("/dev/null", O_WRONLY);
+      dup2(null_out, STDOUT_FILENO);
+      execl(KNITJOIN, KNITJOIN, base.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
+  };
+  // How long one whole restore takes here.
+  ASSERT_TRUE(sh("cp old data"));
+  auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  waitpid(spawn(), &status, 0);
+  auto whole = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(sh("cmp -s data new"));
+  auto whole_us = std::chrono::duration_cast<std::chrono::microseconds>(whole).count();
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 8; ++round) {
+    ASSERT_TRUE(sh("cp old data"));
+    pid_t pid = spawn();
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole_us + 1)));
+    kill(pid, round % 2 ? SIGKILL : SIGTERM);
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(sh("cmp -s data old || cmp -s data new"))
+        << "round " << round << ": NAME holds " << fs::file_size(base) << " bytes";
+    EXPECT_FALSE(temporary_left(dir)) << "round " << round;
+  }
+  fs::remove_all(dir);
+}
+
+TEST(RestoreKeeps, KilledAtAnyInstantNameIsOldOrNewAndNothingIsLeft) {
+  // tmpfs (where this machine has it), then ext4 and XFS where the test may mount them.
+  if (fs::is_directory("/dev/shm")) kill_at_random_instants("/dev/shm", "256M");
+  for (const char* type : {"ext4", "xfs"}) {
+    Mounted disk(type, "-q");
+    if (!disk.reason().empty()) {
+      std::printf("%s left out: %s\n", type, disk.reason().c_str());
+      continue;
+    }
+    SCOPED_TRACE(type);
+    kill_at_random_instants(disk.mount_point(), "64M");
+  }
+}
+
+TEST(RestoreKeeps, AclAttributesAndFlagsOnXfs) {
+  Mounted disk("xfs", "-q");
+  if (!disk.reason().empty()) GTEST_SKIP() << disk.reason();
+  const std::string base = disk.mount_point() + "/data";
+  write_file(base + ".01", "new bytes");
+  write_file(base, "old");
+  const std::string name = "'" + base + "'";
+  ASSERT_EQ(chmod(base.c_str(), 0640), 0);
+  ASSERT_TRUE(shell("setfacl -m u:999:rw " + name));
+  ASSERT_TRUE(shell("setfattr -n user.note -v kept " + name));
+  ASSERT_TRUE(shell("chattr +d " + name));
+  auto text_of = [&](const std::string& command) {
+    std::string out;
+    if (FILE* p = popen((command + " " + name + " 2>&1").c_str(), "r")) {
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+      pclose(p);
+    }
+    return out;
+  };
+  const std::string acl = text_of("getfacl -cn");
+  const std::string note = text_of("getfattr --only-values -n user.note");
+  const std::string flags = text_of("lsattr -d").substr(0, 22);
+  ASSERT_NE(acl.find("user:999:rw-"), std::string::npos) << acl;
+  ASSERT_NE(flags.find('d'), std::string::npos) << flags;
+  EXPECT_EQ(testing_support::run_restore(base).messages_and_result(),
+            (Strings{"FILE RESTORED\nSIZE =9 BYTES", "result 0"}));
+  EXPECT_EQ(read_file(base), "new bytes");
+  EXPECT_EQ(text_of("getfacl -cn"), acl);
+  EXPECT_EQ(text_of("getfattr --only-values -n user.note"), note);
+  EXPECT_EQ(text_of("lsattr -d").substr(0, 22), flags);
+  EXPECT_EQ(stat_of(base).st_mode & 07777, 0660u);  // the ACL's mask, as before
+}
+
+}  // namespace
