@@ -154,13 +154,14 @@ end_window() {
 
 # The dialog opens with its file name field focused. FLTK's chooser holds the folder
 # there and completes names as they are typed, selecting what it added: End first,
-# and Delete takes the completion away again before Return.
+# and Delete takes the completion away again before Return. Windows' dialog holds the
+# last name chosen: NAME_FIELD_KEY=ctrl+a takes it all, for the typed name to replace.
 choose_piece() {
   local dialog
   click "$win" 108 100  # FILE
   dialog=$(wait_window Open) || fail "FILE opened no dialog"
   wait_focus "$dialog" || fail "the dialog did not get the focus"
-  xdotool key End
+  xdotool key "${NAME_FIELD_KEY:-End}"
   xdotool type --delay 40 "$1"
   xdotool key Delete Return
   wait_gone Open || fail "the dialog did not close"
@@ -216,6 +217,13 @@ check_progress() {
   choose_piece "$1"
   click "$win" 216 100  # EXEC
   dismiss_message >/dev/null
+  # xprop may still be catching up with the title's changes: wait until it has shown
+  # the last one (WINDOW_WAIT_SECONDS at most), then stop it.
+  local _
+  for _ in $(seq $((${WINDOW_WAIT_SECONDS:-60} * 10))); do
+    grep -q '%' "$titles" && tail -n1 "$titles" | grep -q '= "Form1"$' && break
+    sleep 0.1
+  done
   kill "$spy" 2>/dev/null || true
   grep -Eq '"Form1 - [0-9]+%"' "$titles" || fail "no percentage in the title: $(cat "$titles")"
   tail -n1 "$titles" | grep -q '= "Form1"$' || fail "the title did not return to Form1"

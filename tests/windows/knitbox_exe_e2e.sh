@@ -26,6 +26,9 @@ fail() {
   exit 1
 }
 
+# The system's open dialog holds the last name chosen, selected.
+export NAME_FIELD_KEY=ctrl+a
+
 # knitbox.exe in the work folder with the given arguments.
 run_exe() { cd "$work" && exec "$wine" "$exe" "$@" 2>>"$work/wine.log"; }
 
