@@ -59,13 +59,38 @@ char* copyfield(char* destination, const char* source, int n) {
 
 bool LineReader::fill() {
   if (ended_) return false;
-  size_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+  if (!started_) {
+    started_ = true;
+    encoding_ = detect_encoding(file_);
+    if (encoding_ != SourceEncoding::kCp932) convert_.emplace(encoding_);
+  }
+  size_ = convert_ ? fill_converted() : std::fread(buffer_, 1, sizeof buffer_, file_);
   pos_ = 0;
   if (size_ == 0) {
     ended_ = true;
     failed_ = std::ferror(file_) != 0;
   }
   return size_ > 0;
+}
+
+// The next piece of a converted file into buffer_: its size, 0 at the end.
+std::size_t LineReader::fill_converted() {
+  while (converted_pos_ == converted_.size()) {
+    char raw[1 << 14];
+    const std::size_t got = std::fread(raw, 1, sizeof raw, file_);
+    converted_.clear();
+    converted_pos_ = 0;
+    if (got == 0) {
+      if (!std::ferror(file_)) convert_->finish(converted_);
+      if (converted_.empty()) return 0;
+      break;
+    }
+    convert_->convert(std::string_view(raw, got), converted_);
+  }
+  const std::size_t n = std::min(converted_.size() - converted_pos_, sizeof buffer_);
+  converted_.copy(buffer_, n, converted_pos_);
+  converted_pos_ += n;
+  return n;
 }
 
 bool LineReader::next(std::string_view& line) {

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "source_text.h"
 
 namespace tally {
 
@@ -16,7 +20,8 @@ char* copyfield(char* destination, const char* source, int n);
 // Lines of a file opened in binary mode, read with the text-mode rules applied by hand
 // so that every build reads a file alike: 0x0D bytes are dropped and a 0x1A byte ends
 // the file. A line is at most kMaxLine bytes, its line feed included; the rest of a
-// longer line comes as further lines.
+// longer line comes as further lines. A file in UTF-8 or UTF-16 comes as CP932 text
+// (see detect_encoding).
 class LineReader {
  public:
   static constexpr std::size_t kMaxLine = 9999;
@@ -27,11 +32,19 @@ class LineReader {
   // read error, which failed() then tells apart.
   bool next(std::string_view& line);
   bool failed() const { return failed_; }
+  // The encoding the file was read in, once the first line was asked for.
+  SourceEncoding encoding() const { return encoding_; }
 
  private:
   bool fill();
+  std::size_t fill_converted();
 
   std::FILE* file_;
+  bool started_ = false;
+  SourceEncoding encoding_ = SourceEncoding::kCp932;
+  std::optional<ToCp932> convert_;  // only for a file not in CP932
+  std::string converted_;
+  std::size_t converted_pos_ = 0;
   bool ended_ = false;
   bool failed_ = false;
   char buffer_[1 << 16];

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "calendar.h"
+#include "check.h"
 #include "conmsg.h"
 #include "console/console.h"
 #include "texts.h"
@@ -163,9 +164,11 @@ int tally_file(std::FILE* file, Range range) {
       case ScheduleEvent::kEnd:
         if (!tally.any_day_in_range()) {
           conmsg(text::kNoDayInRange);
+          std::fputs(text::kSeeCheck, stderr);
           return 1;
         }
         platform::write_stdout(format_report(tally.counts()));
+        if (tally.counts().counted() == 0) std::fputs(text::kSeeCheck, stderr);
         return 0;
       case ScheduleEvent::kNothing:
         break;
@@ -192,7 +195,34 @@ int tally_file(std::FILE* file, Range range) {
   }
 }
 
+int check_file() {
+  std::FILE* file = std::fopen(text::kScheduleFile, "rb");
+  if (!file) {
+    conmsg(text::kOpenError);
+    return 1;
+  }
+  const CheckResult result = check_schedule(file);
+  std::fclose(file);
+  if (result.read_error) {
+    conmsg(text::kOpenError);
+    return 1;
+  }
+  platform::write_stdout(format_check(result));
+  return result.findings.empty() ? 0 : 1;
+}
+
 int run(int argc, const char* const* argv) {
+  // As GNU and Debian tools answer them: on standard output, status 0.
+  const std::string_view first = argc < 2 ? std::string_view() : argv[1];
+  if (first == "--help") {
+    platform::write_stdout(text::kHelp);
+    return 0;
+  }
+  if (first == "--version") {
+    platform::write_stdout(format(text::kVersion, KNITROST_VERSION));
+    return 0;
+  }
+  if (first == "--check") return check_file();
   std::optional<Range> range = argc < 2 ? std::nullopt : parse_range(argv[1]);
   if (!range) {
     conmsg(text::kUsage);

@@ -25,6 +25,8 @@ std::optional<Range> parse_range(const char* argument);
 struct Counts {
   std::int64_t work = 0, nowk = 0, exwk = 0, leave = 0, closure = 0, office = 0;
   std::int64_t elapsed = 0;
+  // Days that carried a code the tally counts; 0 when every code was missed.
+  std::int64_t counted() const { return work + nowk + exwk + leave + closure + office; }
 };
 
 // The four report lines (line 2 without its line feed, so lines 2 and 3 share one
@@ -56,8 +58,13 @@ class Tally {
 // the stop text. Gives 0 after the report, 1 after an orderly stop.
 int tally_file(std::FILE* file, Range range);
 
-// One whole run of rostrix over SCHEDULE.txt in the current folder. Gives the exit
-// status: 0 after the report, 1 after an orderly stop. A date the calendar rejects
+// rostrix --check over SCHEDULE.txt in the current folder: 0 when every line is read as
+// it looks, 1 otherwise.
+int check_file();
+
+// One whole run of rostrix over SCHEDULE.txt in the current folder (or --help,
+// --version, --check). Gives the exit status: 0 after the report, 1 after an orderly
+// stop. A date the calendar rejects
 // ends the process with status 3 and does not return.
 int run(int argc, const char* const* argv);
 

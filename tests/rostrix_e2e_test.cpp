@@ -6,6 +6,7 @@
 
 #include "support/cp932.h"
 #include "support/subprocess.h"
+#include "text/cp932.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ constexpr char kApril[] =
     "03 WORK\n";
 
 constexpr char kUsage[] = "Ex. rostrix start(YYYYMMDD),end(YYYYMMDD)\n";
+constexpr char kSeeCheck[] =
+    "rostrix: nothing was counted; rostrix --check lists the lines of SCHEDULE.txt that did "
+    "not count\n";
 
 TEST(Rostrix, StopsWithTheirConsoleTexts) {
   const struct {
@@ -113,7 +117,9 @@ TEST(Rostrix, StopsWithTheirConsoleTexts) {
     EXPECT_EQ(o.status, 1) << c.name;
     EXPECT_EQ(o.terminal, c.terminal) << c.name;
     EXPECT_EQ(o.out, cp932(c.out)) << c.name;
-    EXPECT_EQ(o.err, "") << c.name;
+    // After the no-range stop, a pointer to what may have kept every day out.
+    const bool no_range = std::string(c.terminal).rfind("rostrix error", 0) == 0;
+    EXPECT_EQ(o.err, no_range ? kSeeCheck : "") << c.name;
   }
 }
 
@@ -237,6 +243,63 @@ TEST(Rostrix, RejectedFirstDayEndsAbnormally) {
     EXPECT_EQ(o.err, "Abnormal program termination\n") << c.schedule;
     EXPECT_EQ(o.terminal, "") << c.schedule;
   }
+}
+
+TEST(Rostrix, HelpAndVersionOnStandardOutputWithStatusZero) {
+  for (bool with_terminal : {true, false}) {
+    Outcome help = rostrix(nullptr, {"--help"}, with_terminal);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: rostrix START,END", 0), 0u) << help.out;
+    EXPECT_EQ(help.terminal, "");
+    Outcome version = rostrix(nullptr, {"--version"}, with_terminal);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "rostrix " KNITROST_VERSION "\n");
+    EXPECT_EQ(version.terminal, "");
+  }
+  // Any other argument is a range, or the usage text.
+  EXPECT_EQ(rostrix(nullptr, {"--versions"}).terminal, kUsage);
+}
+
+TEST(Rostrix, TheSampleSavedByAnEditorGivesTheSameBytes) {
+  const std::string sample = testing_support::read_file(EXAMPLES_DIR "/SCHEDULE.txt");
+  const std::string utf8 = platform::cp932_to_utf8(sample);
+  ASSERT_NE(utf8, sample);
+  auto report = [](const std::string& bytes) {
+    TempDir dir;
+    testing_support::write_file(dir / "SCHEDULE.txt", bytes);
+    Launch launch({ROSTRIX, "20250401,20260331"});
+    launch.cwd = dir.path();
+    return testing_support::run(launch);
+  };
+  const Outcome cp932_run = report(sample);
+  ASSERT_EQ(cp932_run.status, 0);
+  for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8}) {
+    const Outcome o = report(bytes);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, cp932_run.out);
+    EXPECT_EQ(o.terminal, "");
+  }
+}
+
+TEST(Rostrix, CheckListsTheLinesThatDidNotCount) {
+  // The shipped sample reads as it looks; a schedule with two slips is named line by
+  // line, and its run points to the check.
+  Launch launch({ROSTRIX, "--check"});
+  launch.cwd = EXAMPLES_DIR;
+  Outcome sample = testing_support::run(launch);
+  EXPECT_EQ(sample.status, 0);
+  EXPECT_EQ(sample.out, "SCHEDULE.txt: every line is read as it looks\n");
+
+  const char* slips = "YEAR=2023\nAPR\n01  WORK\n02 work\n";
+  Outcome check = rostrix(slips, {"--check"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out,
+            "SCHEDULE.txt:3: two spaces after the day number: the code is not read (one space is "
+            "the layout): 01  WORK\n"
+            "SCHEDULE.txt:4: a code in lower case: it is not counted: 02 work\n");
+  Outcome run = rostrix(slips, {"20230401,20230430"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, kSeeCheck);
 }
 
 TEST(Rostrix, WithoutConsoleTheNoticeReplacesTheStopText) {

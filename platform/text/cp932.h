@@ -1,4 +1,5 @@
-// Code page 932 to UTF-8, for Unix terminals.
+// Code page 932 and the text around it: to UTF-8 for Unix terminals, from UTF-16 for
+// files an editor saved in Unicode, and control bytes made visible for a console.
 #pragma once
 
 #include <string>
@@ -20,5 +21,22 @@ std::string cp932_to_utf8(std::string_view text);
 // bytes other than line feed and tab show as cat -v shows them (^[ for escape, ^? for
 // delete), and so does a byte that starts no valid CP932 character (M-^[, M-x).
 std::string cp932_for_terminal(std::string_view text);
+
+// A control byte that a terminal or console would act on: below 0x20 but line feed and
+// tab, and delete. None is ever part of a CP932 character.
+constexpr bool is_terminal_control(unsigned char c) {
+  return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F;
+}
+
+// Appends a control byte as cat -v shows it: ^@ .. ^_, and ^? for delete.
+void append_visible_control(std::string& out, unsigned char c);
+
+// CP932 text for a console that shows CP932 itself (Windows): each control byte as
+// cat -v shows it, every other byte unchanged.
+std::string cp932_visible_controls(std::string_view text);
+
+// UTF-16 code units (in the machine's order) to CP932; a character CP932 lacks, or a
+// lone surrogate, becomes '?'.
+std::string utf16_to_cp932(std::u16string_view text);
 
 }  // namespace platform

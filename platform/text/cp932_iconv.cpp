@@ -12,19 +12,18 @@ iconv_t converter() {
   return cd;
 }
 
+iconv_t from_utf16() {
+  static iconv_t cd = iconv_open("CP932", "UTF-16LE");
+  return cd;
+}
+
 bool all_ascii(std::string_view text) {
   for (unsigned char c : text)
     if (c >= 0x80) return false;
   return true;
 }
 
-bool is_control(unsigned char c) { return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F; }
-
-// A control byte as cat -v shows it: ^@ .. ^_, and ^? for delete.
-void append_visible_control(std::string& out, unsigned char c) {
-  out.push_back('^');
-  out.push_back(static_cast<char>(c == 0x7F ? '?' : c + 0x40));
-}
+bool is_control(unsigned char c) { return is_terminal_control(c); }
 
 // Appends text converted, each byte that starts no CP932 character handed to invalid().
 template <typename Invalid>
@@ -80,6 +79,43 @@ std::string cp932_for_terminal(std::string_view text) {
     });
     if (i < text.size()) append_visible_control(out, static_cast<unsigned char>(text[i]));
     start = i + 1;
+  }
+  return out;
+}
+
+std::string utf16_to_cp932(std::u16string_view text) {
+  std::string out;
+  iconv_t cd = from_utf16();
+  // Little-endian bytes, whatever the machine.
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    for (char16_t unit : text) out.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+    return out;
+  }
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* in = &bytes[0];
+  size_t in_left = bytes.size();
+  char chunk[1024];
+  while (in_left > 0) {
+    char* dst = chunk;
+    size_t dst_left = sizeof chunk;
+    size_t rc = iconv(cd, &in, &in_left, &dst, &dst_left);
+    out.append(chunk, static_cast<std::size_t>(dst - chunk));
+    if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+      // A character CP932 lacks (a pair of surrogates counts as one), or a lone half.
+      const auto unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
+                                              static_cast<unsigned char>(in[1]) << 8);
+      const std::size_t skip = unit >= 0xD800 && unit <= 0xDBFF && in_left >= 4 ? 4 : 2;
+      out.push_back('?');
+      in += skip;
+      in_left -= skip < in_left ? skip : in_left;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
   }
   return out;
 }
