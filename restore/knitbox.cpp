@@ -1,4 +1,6 @@
 // knitbox: the restore window as a program.
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Unit1.h"
@@ -8,12 +10,37 @@
 
 namespace {
 
+// --help and --version, answered as GNU and Debian tools answer them, without a
+// window: on standard output, or on Windows, where a window program has none, in a
+// message box. False for any other argument.
+bool answered(const char* argument) {
+  if (!argument) return false;
+  std::string text;
+  if (std::strcmp(argument, "--help") == 0) {
+    text = restore::text::kHelp;
+  } else if (std::strcmp(argument, "--version") == 0) {
+    char version[64];
+    std::snprintf(version, sizeof version, restore::text::kVersion, KNITROST_VERSION);
+    text = std::string(version) + "\n";
+  } else {
+    return false;
+  }
+#ifdef _WIN32
+  vcl::Application->Title = restore::text::kTitle;
+  vcl::ShowMessage(text.substr(0, text.size() - 1));
+#else
+  std::fputs(text.c_str(), stdout);
+#endif
+  return true;
+}
+
 // piece: a path the program was started with (a desktop's "open with", a file dropped
 // on the program's icon), or nullptr.
 int knitbox(const char* piece) {
   platform::guard_standard_streams();
   platform::report_write_failures();
   platform::allow_many_open_files();
+  if (answered(piece)) return std::fflush(stdout) == 0 ? 0 : 1;
   try {
     vcl::Application->Initialize();
     vcl::Application->Title = restore::text::kTitle;

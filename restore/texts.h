@@ -19,6 +19,16 @@ inline constexpr char kWriteError[] = "WRITE ERROR";
 inline constexpr char kMemoryShortage[] = "MEMORY SHORTAGE";  // also what EDITZ returns then
 inline constexpr char kNotRestored[] = "FILE NOT RESTORED";
 
+// knitbox --help and --version: on standard output, or in a message box on Windows,
+// where a window program has none.
+inline constexpr char kHelp[] =
+    "Usage: knitbox [PIECE]\n"
+    "Puts NAME back together from its pieces NAME.01, NAME.02, ... as a divider wrote\n"
+    "them (split -d -a 2 --numeric-suffixes=1 -b SIZE NAME NAME. writes the same).\n"
+    "FILE picks any one piece, EXEC joins them into NAME, EXIT closes the window.\n"
+    "PIECE, if given, is taken as if FILE had chosen it. See man knitbox.\n";
+inline constexpr char kVersion[] = "knitbox %s";
+
 // EDITZ's own message when it gets no memory.
 inline constexpr char kEditzMemoryShortage[] = "EDITZ ERROR MEMORY SHORTAGE\n";
 

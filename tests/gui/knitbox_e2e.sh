@@ -16,6 +16,14 @@ trap cleanup EXIT
 export HOME=$work/home
 mkdir -p "$HOME"
 "$use_fltk_chooser"
+
+# 0. --help and --version answer on standard output, with status 0, and need no
+# display: no window is opened.
+version=$(env -u DISPLAY "$knitbox" --version) || fail "--version ended with status $?"
+[[ "$version" =~ ^knitbox\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $version"
+env -u DISPLAY "$knitbox" --help | grep -q '^Usage: knitbox \[PIECE\]' || fail "--help"
+check "--version ($version) and --help without a display"
+
 start_x
 
 # Waits for the message box, checks its text, and dismisses it with Return.
