@@ -250,8 +250,10 @@ static void keep_what_made_it_theirs(int fd, const OutputName& old, mode_t& mode
   struct stat now;
   if (fstat(fd, &now) != 0) return;
   if (now.st_uid != old.owner || now.st_gid != old.group) {
-    if (fchown(fd, old.owner, old.group) != 0 && now.st_gid != old.group)
-      (void)fchown(fd, static_cast<uid_t>(-1), old.group);
+    if (fchown(fd, old.owner, old.group) != 0 && now.st_gid != old.group &&
+        fchown(fd, static_cast<uid_t>(-1), old.group) != 0) {
+      // Neither can be kept: the new file stays the user's own.
+    }
     if (fstat(fd, &now) != 0) return;
   }
   if (now.st_uid != old.owner || now.st_gid != old.group)
