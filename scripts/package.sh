@@ -17,7 +17,7 @@ for preset in release windows-x86 windows-x64; do
   cmake --preset "$preset" >/dev/null
   texts=(knitbox_texts rostrix_texts)
   [ "$preset" = release ] || texts=(windows_texts)
-  # Only what goes into the packages, not the tests.
+  # Only what goes into the packages, not the tests; cpack then takes what was built.
   cmake --build --preset "$preset" -j"$(nproc)" --target knitbox rostrix "${texts[@]}"
   (cd "build/$preset" && cpack >/dev/null)
 done
