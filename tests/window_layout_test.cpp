@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Unit1.h"
+#include "texts.h"
 #include "vcl/layout.h"
 
 namespace {
@@ -122,6 +124,106 @@ TEST(WindowLayout, AWideStandInFaceIsDrawnSmaller) {
   EXPECT_EQ(vcl::FitFontSize(16, 100, five_per_point), 16);       // fits as designed
   EXPECT_EQ(vcl::FitFontSize(16, 44, five_per_point), 8);
   EXPECT_EQ(vcl::FitFontSize(16, 3, five_per_point), 1);  // never below one
+}
+
+TEST(WindowLayout, OnlyALabelThatWouldRunIntoAControlIsDrawnSmaller) {
+  // The form as designed: the room each label has before the control to its right.
+  std::vector<vcl::Box> all;
+  for (const vcl::ComponentResource& c : TFORM1.components)
+    if (c.kind != vcl::ComponentKind::OpenDialog) all.push_back({c.left, c.top, c.width, c.height});
+  const struct {
+    const char* caption;
+    int room;
+  } kCases[] = {
+      {"FILE=", 44},                               // the edit box at 80
+      {"FILE RESTORE", 228},                       // Label3 at 288
+      {"WHICH HAS BEEN MADE BY SLICEBOX.EXE", 437},  // the form's edge
+  };
+  for (const auto& c : kCases) {
+    bool found = false;
+    for (std::size_t i = 0; i < TFORM1.components.size(); ++i) {
+      const vcl::ComponentResource& r = TFORM1.components[i];
+      if (!r.caption || std::string(r.caption) != c.caption) continue;
+      std::vector<vcl::Box> others;
+      for (const vcl::Box& b : all)
+        if (b.left != r.left || b.top != r.top) others.push_back(b);
+      EXPECT_EQ(vcl::LabelRoom({r.left, r.top, r.width, r.height}, others, 729), c.room)
+          << c.caption;
+      found = true;
+    }
+    EXPECT_TRUE(found) << c.caption;
+  }
+}
+
+TEST(WindowLayout, EveryCharacterOfEveryMessageLiesInsideItsBox) {
+  // A box as wide as its text cut the text's end: FLTK draws a label 3 pixels in from
+  // each side. Every message of the program, and a long Japanese path, at 96, 144 and
+  // 192 dpi, each byte 9 pixels wide at 96 dpi.
+  const std::string path = "/home/u/" + std::string(40, 'd') + "/\xE5\x86\x99\xE7\x9C\x9F.tif.02";
+  const std::string kTexts[] = {
+      restore::text::kInputInvalid,
+      restore::text::kInputNotDefined,
+      "FILE RESTORED\nSIZE =3000000000 BYTES",
+      restore::text::kOutfileOpenError,
+      std::string(restore::text::kReadError) + "\n" + path + "\n" + restore::text::kNotRestored,
+      std::string(restore::text::kSameFile) + "\n" + path + "\n" + restore::text::kNotRestored,
+      std::string(restore::text::kWriteError) + "\n" + path + "\n" + restore::text::kNotRestored,
+      restore::text::kMemoryShortage,
+      "FILE DIALOG ERROR: path too long (0x3003)",
+  };
+  for (int dpi : {96, 144, 192}) {
+    const auto width_of = [dpi](const std::string& s) {
+      return vcl::ScaleToDpi(9 * static_cast<int>(s.size()), dpi);
+    };
+    for (bool icon : {false, true}) {
+      for (const std::string& text : kTexts) {
+        const Lines lines = vcl::WrapText(text, vcl::WrapWidth(icon, dpi, 1600), width_of);
+        int widest = 0;
+        for (const std::string& line : lines) widest = std::max(widest, width_of(line));
+        const int height = 20 * static_cast<int>(lines.size());
+        const vcl::MessageBoxLayout l = vcl::PlanMessageBox(widest, height, icon, dpi, 1200);
+        SCOPED_TRACE(text + " at " + std::to_string(dpi) + (icon ? " with the icon" : ""));
+        EXPECT_GE(l.text_width - 2 * vcl::kLabelInset, widest);
+        EXPECT_LE(l.text_x + l.text_width, l.width);
+        EXPECT_GE(l.text_x, 0);
+        EXPECT_EQ(l.text_height, height);
+        EXPECT_LE(l.text_y + l.text_height, l.button_y);
+        EXPECT_LE(l.width, 1600 * 3 / 4 + 1) << "within three quarters of the screen";
+      }
+    }
+  }
+}
+
+TEST(WindowLayout, AWindowPastTheScreensEdgeIsMovedInside) {
+  const struct {
+    int position, size, start, length, expected;
+  } kCases[] = {
+      {245, 737, 0, 1600, 245},    // fits where the designer put it
+      {245, 1474, 0, 1600, 126},   // 192 dpi on a 1600-pixel screen
+      {245, 1474, 0, 1474, 0},     // exactly the screen's width
+      {245, 2000, 0, 1600, 0},     // larger than the screen: its start stays visible
+      {247, 478, 30, 738, 247},    // a panel at the top
+      {10, 478, 30, 738, 30},      // under the panel: moved below it
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(vcl::FitOnScreen(c.position, c.size, c.start, c.length), c.expected)
+        << c.position << "+" << c.size << " in " << c.start << "+" << c.length;
+}
+
+TEST(WindowLayout, NamesInCp932AreShownConverted) {
+  const struct {
+    std::string name;
+    bool cp932;
+  } kCases[] = {
+      {"photo.tif.02", false},                        // ASCII reads alike either way
+      {"\xE5\x86\x99\xE7\x9C\x9F.tif.02", false},      // 写真 in UTF-8
+      {"\x95\x5C\x83\x5C\x94\x5C.bin", true},          // 表ソ能: a second byte is '\\'
+      {"\xCA\xDF\xBD\xDC\xB0\xC4\xDE", true},           // half-width kana
+      {"\x95\x5C", true},
+      {"\x95", false},                                // a lead byte cut off
+      {"\x80\x41", false},                           // neither
+  };
+  for (const auto& c : kCases) EXPECT_EQ(vcl::ShowAsCp932(c.name), c.cp932) << c.name;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "vcl/layout.h"
 
+#include <algorithm>
+
 #include "text/cp932.h"
 
 namespace vcl {
@@ -137,6 +139,82 @@ int FitFontSize(int size, int width, const std::function<int(int)>& width_at) {
   for (int s = size; s > 1; --s)
     if (width_at(s) <= width) return s;
   return 1;
+}
+
+int LabelRoom(const Box& label, const std::vector<Box>& others, int form_width) {
+  constexpr int kGap = 4;
+  int right = form_width;
+  for (const Box& o : others) {
+    const bool same_rows = o.top < label.top + label.height && label.top < o.top + o.height;
+    if (same_rows && o.left >= label.left + label.width - 1 && o.left < right) right = o.left;
+  }
+  return std::max(right - kGap - label.left, label.width);
+}
+
+namespace {
+
+// A message box's parts, at the designer's density.
+constexpr int kBoxMargin = 20, kBoxTop = 16, kIconSpace = 50, kButtonHeight = 28;
+constexpr int kLeastWidth = 200, kLeastTextWidth = 100, kIconHeight = 36;
+
+}  // namespace
+
+int WrapWidth(bool icon, int dpi, int screen_w) {
+  const int widest = screen_w * 3 / 4 - (icon ? ScaleToDpi(kIconSpace, dpi) : 0) -
+                     2 * ScaleToDpi(kBoxMargin, dpi) - 2 * kLabelInset;
+  return std::max(widest, ScaleToDpi(kLeastTextWidth, dpi));
+}
+
+MessageBoxLayout PlanMessageBox(int text_width, int text_height, bool icon, int dpi,
+                                int screen_h) {
+  const int margin = ScaleToDpi(kBoxMargin, dpi);
+  const int icon_space = icon ? ScaleToDpi(kIconSpace, dpi) : 0;
+  const int button = ScaleToDpi(kButtonHeight, dpi);
+  MessageBoxLayout l{};
+  l.text_x = margin + icon_space - kLabelInset;
+  l.text_y = ScaleToDpi(kBoxTop, dpi);
+  l.text_width = text_width + 2 * kLabelInset;
+  l.width = std::max(l.text_x + l.text_width + margin - kLabelInset, ScaleToDpi(kLeastWidth, dpi));
+  const int body = std::max(text_height, icon ? ScaleToDpi(kIconHeight, dpi) : 0);
+  l.height = std::min(body + 3 * margin + button,
+                      std::max(screen_h - ScaleToDpi(40, dpi), ScaleToDpi(120, dpi)));
+  l.button_y = l.height - margin - button;
+  l.text_height = std::max(0, std::min(text_height, l.button_y - margin - l.text_y));
+  return l;
+}
+
+int FitOnScreen(int position, int size, int area_start, int area_size) {
+  if (position + size > area_start + area_size) position = area_start + area_size - size;
+  return std::max(position, area_start);
+}
+
+bool ShowAsCp932(const std::string& name) {
+  bool beyond_ascii = false, utf8 = true, cp932 = true;
+  int need = 0;  // UTF-8 continuation bytes still to come
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x80) beyond_ascii = true;
+    if (need > 0) {
+      utf8 = utf8 && (c & 0xC0) == 0x80;
+      --need;
+    } else if (c >= 0xC2 && c <= 0xF4) {
+      need = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+    } else if (c >= 0x80) {
+      utf8 = false;
+    }
+  }
+  utf8 = utf8 && need == 0;
+  for (std::size_t i = 0; i < name.size() && cp932; ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (platform::is_cp932_lead(c)) {
+      const unsigned char trail = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+      cp932 = trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
+      ++i;
+    } else {
+      cp932 = c < 0x80 || (c >= 0xA1 && c <= 0xDF);  // ASCII, or a half-width kana
+    }
+  }
+  return beyond_ascii && !utf8 && cp932;
 }
 
 }  // namespace vcl

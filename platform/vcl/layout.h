@@ -1,8 +1,9 @@
 // The window's decisions, as plain code that tests call directly: how a designer's
-// pixel scales to the screen (both backends); and what Windows decides for itself but
-// FLTK leaves to us: how a message box's text wraps, where the file-open dialog
-// starts, which file a drop names, and how small a label's face must be to keep
-// within the designer's width.
+// pixel scales to the screen, and where a window must move to stay on it (both
+// backends); and what Windows decides for itself but FLTK leaves to us: how a message
+// box's text wraps and how large the box is, where the file-open dialog starts, which
+// file a drop names, how small a label's face must be to keep within the designer's
+// width, and which file names are shown converted from code page 932.
 #pragma once
 
 #include <cstddef>
@@ -53,5 +54,48 @@ std::optional<std::string> FileFromDrop(const std::string& dropped);
 // within width. A stand-in face wider than the designer's would push a label into
 // the control beside it.
 int FitFontSize(int size, int width, const std::function<int(int)>& width_at);
+
+// A rectangle of the form, in the designer's pixels.
+struct Box {
+  int left, top, width, height;
+};
+
+// How wide a label may be drawn before it reaches the next control to its right on the
+// same rows (less a gap of 4 pixels), or the form's right edge: a stand-in face may
+// draw its caption wider than the designer's, and only what it would run into counts.
+int LabelRoom(const Box& label, const std::vector<Box>& others, int form_width);
+
+// FLTK draws a left-aligned label this many pixels in from each side of its box; a box
+// exactly as wide as the text would cut the text's end.
+constexpr int kLabelInset = 3;
+
+// A message box: its text's box inside it (which clips), and its own size.
+struct MessageBoxLayout {
+  int text_x, text_y, text_width, text_height;  // the label's box
+  int button_y;                                 // the top of the OK button
+  int width, height;
+};
+
+// The box for a text of text_width by text_height pixels (already wrapped to
+// WrapWidth), with or without the error icon, on a screen screen_h pixels high at
+// dpi. The label's box is the text's size and its insets: every pixel of
+// the text lies inside. A text taller than the screen allows is cut at its foot.
+MessageBoxLayout PlanMessageBox(int text_width, int text_height, bool icon, int dpi,
+                                int screen_h);
+
+// How wide a message's lines may be, so that the box stays within three quarters of
+// the screen's width.
+int WrapWidth(bool icon, int dpi, int screen_w);
+
+// Where a window of size (its frame included) starts along one axis so that it lies
+// within the work area from area_start of area_size: where it was placed, when it
+// fits there; else moved back inside, and to the area's start when it is larger.
+int FitOnScreen(int position, int size, int area_start, int area_size);
+
+// Whether a file name's bytes are to be shown as code page 932 text: they are not
+// UTF-8 (what a Linux file system names hold) but are whole CP932 characters beyond
+// ASCII, as names made on a Japanese Windows are. The bytes themselves stay as they
+// are for every file operation.
+bool ShowAsCp932(const std::string& name);
 
 }  // namespace vcl
