@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "text/cp932.h"
 #include "vcl/backend.h"
 #include "vcl/face.h"
+#include "vcl/gtk_dialog.h"
 #include "vcl/layout.h"
 
 #include "program_icon.h"  // made by CMake from the icon's pixels
@@ -44,6 +46,34 @@ int scaled(int designer_pixels) { return ScaleToDpi(designer_pixels, screen_dpi)
 
 // The text size of a message box, at the designer's density.
 constexpr int kMessageSize = 14;
+
+// How many message boxes and file dialogs are up: while any is, the form takes no
+// input, a drop included.
+int modal_depth = 0;
+
+struct ModalScope {
+  ModalScope() { ++modal_depth; }
+  ~ModalScope() { --modal_depth; }
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+};
+
+// A text as it is shown: each file name in it (between slashes and line ends, which a
+// CP932 character never holds) converted where its bytes are code page 932, from an
+// archive made on a Japanese Windows; as it is otherwise.
+std::string shown_name(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of("/\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string part = text.substr(start, end - start);
+    out += ShowAsCp932(part) ? platform::cp932_to_utf8(part) : part;
+    if (end < text.size()) out += text[end];
+    start = end + 1;
+  }
+  return out;
+}
 
 Fl_Color color_of(TColor c) { return fl_rgb_color(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -134,8 +164,26 @@ class PushButton : public Fl_Button {
 
 // While the application is busy, the user's input goes nowhere: a click on EXEC must
 // not start a second restore inside the first, nor a key type into the edit box, nor
-// the title bar close the window under it. Repainting and the like go on.
+// the title bar close the window under it. Repainting and the like go on. While a
+// message box or a dialog is up, the form refuses a drop (the desktop then shows that
+// it was not taken); keys and clicks go to the box, which is modal.
 int dispatch(int event, Fl_Window* window) {
+  if (modal_depth > 0 && window && dynamic_cast<FormWindow*>(window)) {
+    switch (event) {
+      case FL_DND_ENTER:
+      case FL_DND_DRAG:
+      case FL_DND_RELEASE:
+      case FL_PASTE:
+        return 0;
+      case FL_PUSH:
+      case FL_RELEASE:
+      case FL_KEYDOWN:
+      case FL_KEYUP:
+      case FL_SHORTCUT:
+      case FL_CLOSE:
+        return 1;  // the desktop's dialog is no FLTK window: FLTK would let these through
+    }
+  }
   if (Application->Busy()) {
     switch (event) {
       case FL_PUSH:
@@ -162,17 +210,49 @@ void style(Fl_Widget* w, const TFont& font) {
   w->labelcolor(color_of(font.Color));
 }
 
+// Sets an X property of atoms on a window.
+void set_atoms(Window xid, const char* property, std::initializer_list<const char*> values) {
+  std::vector<Atom> atoms;
+  for (const char* v : values) atoms.push_back(XInternAtom(fl_display, v, False));
+  XChangeProperty(fl_display, xid, XInternAtom(fl_display, property, False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(atoms.data()),
+                  static_cast<int>(atoms.size()));
+}
+
+// A message box as a desktop shows a dialog: a dialog window, kept in front of the
+// form, not listed in the task bar, with no minimise or maximise. These are read when
+// the window is mapped: it is withdrawn, marked, and mapped again.
+void make_dialog(Fl_Window& box) {
+  const Window xid = fl_xid(&box);
+  XWithdrawWindow(fl_display, xid, fl_screen);
+  XSync(fl_display, False);
+  set_atoms(xid, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DIALOG"});
+  set_atoms(xid, "_NET_WM_STATE", {"_NET_WM_STATE_MODAL", "_NET_WM_STATE_SKIP_TASKBAR"});
+  // Motif hints: functions move and close; decorations border, title and menu.
+  const long hints[5] = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
+  const Atom motif = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(fl_display, xid, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(hints), 5);
+  if (Fl_Window* form = Fl::first_window()) {
+    for (; form && form == &box; form = Fl::next_window(form)) {
+    }
+    if (form) XSetTransientForHint(fl_display, xid, fl_xid(form));
+  }
+  XMapWindow(fl_display, xid);
+  XSync(fl_display, False);
+}
+
 // A modal box with the text and one OK button, centred on the screen. A text wider
-// than the screen allows wraps; one taller is cut at the screen's foot.
+// than three quarters of the screen wraps; one taller is cut at the screen's foot.
 void modal_box(const std::string& caption, const std::string& text, bool error_icon) {
+  const ModalScope modal;
   const Fl_Font face = font_for("", false);
   const int size = scaled(kMessageSize);
-  const int icon = error_icon ? scaled(50) : 0;
-  const int margin = scaled(20);
-  const int widest = std::max(Fl::w() * 3 / 4 - icon - 2 * margin, scaled(100));
   fl_font(face, size);
+  const std::string shown = shown_name(text);
   std::string wrapped;
-  for (const std::string& line : WrapText(text, widest, [](const std::string& s) {
+  for (const std::string& line :
+       WrapText(shown, WrapWidth(error_icon, screen_dpi, Fl::w()), [](const std::string& s) {
          return static_cast<int>(fl_width(s.c_str()));
        })) {
     if (!wrapped.empty()) wrapped += '\n';
@@ -181,15 +261,14 @@ void modal_box(const std::string& caption, const std::string& text, bool error_i
   const std::string label = plain_label(wrapped);
   int tw = 0, th = 0;
   fl_measure(label.c_str(), tw, th, 0);
-  const int button_height = scaled(28);
-  const int w = std::max(tw + icon + 2 * margin, scaled(200));
-  const int h = std::min(std::max(th, icon ? scaled(36) : 0) + 3 * margin + button_height,
-                         std::max(Fl::h() - scaled(40), scaled(120)));
+  const MessageBoxLayout l = PlanMessageBox(tw, th, error_icon, screen_dpi, Fl::h());
 
-  Fl_Window box(w, h);
+  Fl_Window box(l.width, l.height);
   box.copy_label(caption.c_str());
   // Screen readers and tests read the text from the icon name; it is never shown.
   box.iconlabel(text.c_str());
+  // The form's background, as Windows gives its boxes the dialog colour of the form.
+  if (Fl_Window* form = Fl::first_window()) box.color(form->color());
   if (error_icon) {
     auto* mark = new Fl_Box(FL_OVAL_BOX, scaled(16), scaled(16), scaled(36), scaled(36), "X");
     mark->color(FL_RED);
@@ -197,20 +276,21 @@ void modal_box(const std::string& caption, const std::string& text, bool error_i
     mark->labelfont(FL_HELVETICA_BOLD);
     mark->labelsize(scaled(20));
   }
-  auto* message = new Fl_Box(margin + icon, scaled(16), tw,
-                             std::min(th, h - 2 * margin - button_height - scaled(16)));
+  auto* message = new Fl_Box(l.text_x, l.text_y, l.text_width, l.text_height);
   message->copy_label(label.c_str());
   message->labelfont(face);
   message->labelsize(size);
   message->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
-  auto* ok = new Fl_Return_Button((w - scaled(80)) / 2, h - margin - button_height, scaled(80),
-                                  button_height, "OK");
+  auto* ok = new Fl_Return_Button((l.width - scaled(80)) / 2, l.button_y, scaled(80),
+                                  scaled(28), "OK");
   ok->labelsize(scaled(14));
   ok->callback([](Fl_Widget* b, void*) { b->window()->hide(); });
   box.end();
   box.set_modal();
-  box.position((Fl::w() - w) / 2, (Fl::h() - h) / 2);
+  box.size_range(l.width, l.height, l.width, l.height);
+  box.position((Fl::w() - l.width) / 2, (Fl::h() - l.height) / 2);
   box.show();
+  make_dialog(box);
   ok->take_focus();
   while (box.shown()) Fl::wait();
 }
@@ -235,7 +315,13 @@ void fit_frame(Fl_Window& window, const FormResource& r) {
       const int left = static_cast<int>(e[0]), right = static_cast<int>(e[1]),
                 top = static_cast<int>(e[2]), bottom = static_cast<int>(e[3]);
       XFree(data);
-      window.resize(r.left + left, r.top + top, scaled(r.width) - left - right,
+      // Where the designer put it, unless the scaled form would pass the work area's
+      // edge: then moved inside.
+      int ax, ay, aw, ah;
+      Fl::screen_work_area(ax, ay, aw, ah);
+      const int x = FitOnScreen(r.left, scaled(r.width), ax, aw);
+      const int y = FitOnScreen(r.top, scaled(r.height), ay, ah);
+      window.resize(x + left, y + top, scaled(r.width) - left - right,
                     scaled(r.height) - top - bottom);
       return;
     }
@@ -305,11 +391,18 @@ void create_window(TForm& form) {
       w->copy_label(plain_label(cr.caption).c_str());
     style(w, control->Font);
     if (cr.kind == ComponentKind::Label) {
-      // Labels size themselves to their captions. The designer's width is the
-      // caption's in the designer's face: a wider stand-in is drawn smaller, so that
-      // "FILE=" keeps clear of the edit box beside it. FLTK keeps 3 pixels clear on
-      // each side of a left-aligned label.
-      w->labelsize(FitFontSize(w->labelsize(), w_, [w](int size) {
+      // Labels size themselves to their captions. A stand-in face wider than the
+      // designer's is drawn smaller only where the caption would run into the control
+      // beside it ("FILE=" into the edit box). FLTK keeps 3 pixels clear on each side
+      // of a left-aligned label.
+      std::vector<Box> others;
+      for (TComponent* o : form.Components())
+        if (auto* oc = dynamic_cast<TControl*>(o); oc && oc != control)
+          others.push_back({oc->Resource.left, oc->Resource.top, oc->Resource.width,
+                            oc->Resource.height});
+      const int room =
+          scaled(LabelRoom({cr.left, cr.top, cr.width, cr.height}, others, r.width - 2 * kFrameSide));
+      w->labelsize(FitFontSize(w->labelsize(), room, [w](int size) {
         w->labelsize(size);
         int tw = 0, th = 0;
         w->measure_label(tw, th);
@@ -365,23 +458,39 @@ void set_busy(TForm& form, bool busy) {
 
 void process_messages() { Fl::check(); }
 
-std::string edit_text(const TEdit& edit) { return static_cast<Fl_Input*>(edit.Native)->value(); }
+// What the program set in each edit box, where it is shown converted: the box gives
+// back these bytes while it still shows what was set.
+std::map<const Fl_Input*, std::pair<std::string, std::string>>& set_texts() {
+  static std::map<const Fl_Input*, std::pair<std::string, std::string>> texts;  // bytes, shown
+  return texts;
+}
+
+std::string edit_text(const TEdit& edit) {
+  const auto* input = static_cast<const Fl_Input*>(edit.Native);
+  const auto it = set_texts().find(input);
+  if (it != set_texts().end() && it->second.second == input->value()) return it->second.first;
+  return input->value();
+}
 
 void set_edit_text(TEdit& edit, const std::string& text) {
   auto* input = static_cast<Fl_Input*>(edit.Native);
-  input->value(text.c_str());
+  const std::string shown = shown_name(text);
+  set_texts()[input] = {text, shown};
+  input->value(shown.c_str());
   // A path wider than the box shows from its start, the folders first.
   input->position(0);
 }
 
 DialogResult open_dialog(std::string& chosen, std::string& reason) {
-  Fl_Native_File_Chooser dialog;
-  dialog.type(Fl_Native_File_Chooser::BROWSE_FILE);
-  dialog.title("Open");
+  const ModalScope modal;
   // FLTK and the desktop's dialog keep paths in buffers of FL_PATH_MAX bytes and may
   // overrun them: they are handed only what they can hold. A longer path the user
   // types is still taken.
   const DialogStart start = PlanOpenDialog(chosen, platform::working_folder(), FL_PATH_MAX);
+  if (gtk_dialog_available()) return gtk_open_dialog(start, chosen);
+  Fl_Native_File_Chooser dialog;
+  dialog.type(Fl_Native_File_Chooser::BROWSE_FILE);
+  dialog.title("Open");
   if (!start.folder.empty()) dialog.directory(start.folder.c_str());
   if (!start.file.empty()) dialog.preset_file(start.file.c_str());
   switch (dialog.show()) {

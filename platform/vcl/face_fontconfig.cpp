@@ -1,5 +1,8 @@
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include <initializer_list>
 #include <memory>
 
 #include "vcl/face.h"
@@ -22,6 +25,31 @@ Pattern matched(const std::string& family) {
   return Pattern(FcFontMatch(nullptr, asked.get(), &result), FcPatternDestroy);
 }
 
+// A face whose letters are all one width (IPAGothic beside IPAPGothic) stands in badly
+// for a proportional designer's face: its labels come out wider. Fontconfig marks some
+// such faces, not all (VL Gothic, Noto Sans Mono CJK), so the face's own letters tell:
+// in a proportional face "i" is narrower than "M".
+bool proportional(FcPattern* font) {
+  int spacing = FC_PROPORTIONAL;
+  FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
+  if (spacing != FC_PROPORTIONAL) return false;
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return true;
+  FcPatternGetInteger(font, FC_INDEX, 0, &index);
+  static FT_Library library = nullptr;
+  if (!library && FT_Init_FreeType(&library) != 0) return true;
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) != 0) return true;
+  FT_Pos advance[2] = {0, 0};
+  const char letters[2] = {'i', 'M'};
+  for (int k = 0; k < 2; ++k)
+    if (FT_Set_Pixel_Sizes(face, 0, 16) == 0 && FT_Load_Char(face, letters[k], FT_LOAD_NO_SCALE) == 0)
+      advance[k] = face->glyph->advance.x;
+  FT_Done_Face(face);
+  return advance[0] == 0 || advance[0] != advance[1];
+}
+
 bool covers_japanese(FcPattern* font) {
   FcLangSet* languages = nullptr;
   return FcPatternGetLangSet(font, FC_LANG, 0, &languages) == FcResultMatch &&
@@ -42,17 +70,30 @@ std::string JapaneseFace(const std::string& designer_face) {
   std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(
       FcFontSort(nullptr, asked.get(), FcFalse, nullptr, &result), FcFontSetDestroy);
   if (!fonts) return "";
-  for (int i = 0; i < fonts->nfont; ++i) {
-    FcPattern* font = fonts->fonts[i];
-    FcChar8* family = nullptr;
-    if (!covers_japanese(font) || FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch)
-      continue;
-    // Asked for again by this name, fontconfig must give a Japanese face back.
-    const std::string name = reinterpret_cast<const char*>(family);
-    Pattern again = matched(name);
-    if (again && covers_japanese(again.get())) return name;
+  // A proportional face first, as the designer's is; any Japanese one after that.
+  for (bool must_be_proportional : {true, false}) {
+    for (int i = 0; i < fonts->nfont; ++i) {
+      FcPattern* font = fonts->fonts[i];
+      FcChar8* family = nullptr;
+      if (!covers_japanese(font) || (must_be_proportional && !proportional(font)) ||
+          FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch)
+        continue;
+      // Asked for again by this name, fontconfig must give a Japanese face back, of
+      // the same spacing.
+      const std::string name = reinterpret_cast<const char*>(family);
+      Pattern again = matched(name);
+      if (again && covers_japanese(again.get()) &&
+          (!must_be_proportional || proportional(again.get())))
+        return name;
+    }
   }
   return "";
+}
+
+bool FaceIsProportional(const std::string& family) {
+  if (!FcInit()) return false;
+  Pattern font = matched(family);
+  return font && proportional(font.get());
 }
 
 bool FaceCovers(const std::string& family, const std::string& text) {

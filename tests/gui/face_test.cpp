@@ -20,6 +20,14 @@ TEST(WindowFace, AJapaneseNameIsDrawnWithGlyphsNotBoxes) {
   EXPECT_EQ(vcl::JapaneseFace(""), vcl::JapaneseFace("No Such Face")) << "a sans-serif either way";
 }
 
+TEST(WindowFace, TheStandInIsProportionalAsTheDesignersFaceIs) {
+  // IPAGothic is installed beside IPAPGothic: the monospaced one would draw "FILE=" too
+  // wide for its place.
+  const std::string face = vcl::JapaneseFace(kDesignersFace);
+  EXPECT_TRUE(vcl::FaceIsProportional(face)) << face;
+  EXPECT_FALSE(vcl::FaceIsProportional("IPAGothic")) << "the monospaced face is seen as such";
+}
+
 TEST(WindowFace, AFaceWithoutJapaneseIsSeenAsSuch) {
   // What the window drew before: the toolkit's Latin sans-serif, boxes for 写真.
   EXPECT_FALSE(vcl::FaceCovers("DejaVu Sans", kJapaneseName));

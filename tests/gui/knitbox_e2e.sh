@@ -155,3 +155,21 @@ click "$win" 216 100  # EXEC
 expect_message '"FILE RESTORED\012SIZE =6 BYTES"'
 end_window exit
 check "a piece ${#deep} bytes deep: FILE twice, then restored"
+
+# 9. The desktop's dialog (GTK's, where installed) opens with the last chosen piece
+# selected: Return at once takes it again. The first piece of the folder is another
+# set, of another size.
+mkdir -p "$work/two"
+printf 'aaaa' >"$work/two/a.01"
+printf 'bbbbbbbb' >"$work/two/b.01"
+cd "$work/two"
+start_window "$knitbox" "$work/two/b.01"
+click "$win" 108 100  # FILE
+dialog=$(wait_window Open) || fail "FILE opened no dialog"
+wait_focus "$dialog" || fail "the dialog did not get the focus"
+xdotool key Return
+wait_gone Open || fail "Return did not confirm the dialog"
+click "$win" 216 100  # EXEC
+expect_message '"FILE RESTORED\012SIZE =8 BYTES"'
+end_window exit
+check "the dialog opened with the last piece selected"

@@ -1,0 +1,126 @@
+// The desktop's own Open dialog, GTK's, with the last piece selected in it. FLTK's
+// wrapper of the same dialog (1.3) opens it in the right folder but selects nothing,
+// so the dialog is made here, through the GTK library the desktop has (loaded when
+// asked for, as FLTK loads it: knitbox does not depend on GTK).
+#include "vcl/gtk_dialog.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <dlfcn.h>
+
+namespace vcl::backend {
+namespace {
+
+// GTK's and GLib's types and values that the dialog needs, from their public API.
+using GtkWidget = void;
+using GCallback = void (*)();
+constexpr int kActionOpen = 0;        // GTK_FILE_CHOOSER_ACTION_OPEN
+constexpr int kResponseNone = -1;     // GTK_RESPONSE_NONE
+constexpr int kResponseAccept = -3;   // GTK_RESPONSE_ACCEPT
+constexpr int kResponseCancel = -6;   // GTK_RESPONSE_CANCEL
+constexpr int kResponseDeleted = -4;  // GTK_RESPONSE_DELETE_EVENT: the window was closed
+
+struct Gtk {
+  bool loaded = false;
+  bool three = false;  // GTK 3 (else 2)
+  int (*init_check)(int*, char***);
+  GtkWidget* (*dialog_new)(const char*, void*, int, const char*, ...);
+  int (*set_current_folder)(GtkWidget*, const char*);
+  int (*set_filename)(GtkWidget*, const char*);
+  char* (*get_filename)(GtkWidget*);
+  void (*show_now)(GtkWidget*);
+  void* (*get_window)(GtkWidget*);
+  unsigned long (*xid_of)(void*);
+  unsigned long (*connect)(void*, const char*, GCallback, void*, void*, int);
+  int (*events_pending)();
+  int (*main_iteration)();
+  void (*destroy)(GtkWidget*);
+  void (*g_free)(void*);
+};
+
+template <typename F>
+bool symbol(void* library, const char* name, F& to) {
+  to = reinterpret_cast<F>(dlsym(library, name));
+  return to != nullptr;
+}
+
+const Gtk& gtk() {
+  static Gtk g = [] {
+    Gtk l{};
+    void* glib = dlopen("libglib-2.0.so.0", RTLD_LAZY | RTLD_GLOBAL);
+    void* gobject = dlopen("libgobject-2.0.so.0", RTLD_LAZY | RTLD_GLOBAL);
+    // As FLTK: GTK 2 first, which Debian's desktops still carry, then GTK 3.
+    void* lib = dlopen("libgtk-x11-2.0.so.0", RTLD_LAZY | RTLD_GLOBAL);
+    if (!lib) {
+      lib = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_GLOBAL);
+      l.three = lib != nullptr;
+    }
+    if (!glib || !gobject || !lib) return l;
+    l.loaded = symbol(lib, "gtk_init_check", l.init_check) &&
+               symbol(lib, "gtk_file_chooser_dialog_new", l.dialog_new) &&
+               symbol(lib, "gtk_file_chooser_set_current_folder", l.set_current_folder) &&
+               symbol(lib, "gtk_file_chooser_set_filename", l.set_filename) &&
+               symbol(lib, "gtk_file_chooser_get_filename", l.get_filename) &&
+               symbol(lib, "gtk_widget_show_now", l.show_now) &&
+               symbol(lib, "gtk_widget_get_window", l.get_window) &&
+               symbol(lib, l.three ? "gdk_x11_window_get_xid" : "gdk_x11_drawable_get_xid",
+                      l.xid_of) &&
+               symbol(gobject, "g_signal_connect_data", l.connect) &&
+               symbol(lib, "gtk_events_pending", l.events_pending) &&
+               symbol(lib, "gtk_main_iteration", l.main_iteration) &&
+               symbol(lib, "gtk_widget_destroy", l.destroy) && symbol(glib, "g_free", l.g_free);
+    return l;
+  }();
+  return g;
+}
+
+void note_response(GtkWidget*, int response, void* to) { *static_cast<int*>(to) = response; }
+
+}  // namespace
+
+bool gtk_dialog_available() {
+  if (!Fl::option(Fl::OPTION_FNFC_USES_GTK) || !gtk().loaded) return false;
+  static const bool initialised = gtk().init_check(nullptr, nullptr) != 0;
+  return initialised;
+}
+
+DialogResult gtk_open_dialog(const DialogStart& start, std::string& chosen) {
+  const Gtk& g = gtk();
+  GtkWidget* dialog = g.dialog_new("Open", nullptr, kActionOpen, g.three ? "_Cancel" : "gtk-cancel",
+                                   kResponseCancel, g.three ? "_Open" : "gtk-open",
+                                   kResponseAccept, nullptr);
+  if (!dialog) return DialogResult::kError;
+  // The last piece selected in its folder; the first time, the working folder.
+  if (!start.folder.empty()) g.set_current_folder(dialog, start.folder.c_str());
+  if (!start.folder.empty() && !start.file.empty()) {
+    const std::string path =
+        start.folder + (start.folder.back() == '/' ? "" : "/") + start.file;
+    g.set_filename(dialog, path.c_str());
+  }
+  int response = kResponseNone;
+  g.connect(dialog, "response", reinterpret_cast<GCallback>(note_response), &response, nullptr, 0);
+  g.show_now(dialog);
+  // In front of the form, as a dialog of it.
+  if (Fl_Window* form = Fl::first_window())
+    if (void* window = g.get_window(dialog))
+      XSetTransientForHint(fl_display, g.xid_of(window), fl_xid(form));
+  // GTK's events and FLTK's both, so that the form is still drawn; the form takes no
+  // input meanwhile (the backend's dispatch drops it while a dialog is up).
+  while (response == kResponseNone) {
+    while (g.events_pending()) g.main_iteration();
+    Fl::wait(0.02);
+  }
+  DialogResult result = DialogResult::kCancel;
+  if (response == kResponseAccept) {
+    if (char* name = g.get_filename(dialog)) {
+      chosen = name;
+      g.g_free(name);
+      result = DialogResult::kOk;
+    }
+  }
+  if (response != kResponseDeleted) g.destroy(dialog);
+  while (g.events_pending()) g.main_iteration();
+  return result;
+}
+
+}  // namespace vcl::backend
