@@ -27,6 +27,9 @@ constexpr int kFirstControlId = 100;
 // default.
 constexpr WORD kProgramIcon = 1;
 
+// How many message boxes and file dialogs are up: while any is, the form takes no drop.
+int modal_depth = 0;
+
 struct FormState {
   TForm* form = nullptr;
   HWND window = nullptr;
@@ -144,7 +147,8 @@ LRESULT CALLBACK form_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
       std::string path(DragQueryFileA(drop, 0, nullptr, 0) + 1, '\0');
       path.resize(DragQueryFileA(drop, 0, &path[0], static_cast<UINT>(path.size())));
       DragFinish(drop);
-      if (state && !path.empty()) state->form->FileDropped(path);
+      // Behind a message box or a dialog a drop is no choice the user could see made.
+      if (state && !path.empty() && modal_depth == 0) state->form->FileDropped(path);
       return 0;
     }
     case WM_DESTROY:
@@ -155,6 +159,31 @@ LRESULT CALLBACK form_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
 }
 
 FormState* state_of(TForm& form) { return static_cast<FormState*>(form.Native); }
+
+// The main form's window while it shows, or nullptr.
+HWND shown_form() {
+  if (TForm* form = Application->MainForm)
+    if (FormState* state = state_of(*form))
+      if (IsWindow(state->window) && IsWindowVisible(state->window)) return state->window;
+  return nullptr;
+}
+
+// While a message box or a dialog is up, the form refuses drops: the desktop shows the
+// file as not taken.
+class ModalScope {
+ public:
+  ModalScope() : form_(shown_form()) {
+    if (modal_depth++ == 0 && form_) DragAcceptFiles(form_, FALSE);
+  }
+  ~ModalScope() {
+    if (--modal_depth == 0 && form_ && IsWindow(form_)) DragAcceptFiles(form_, TRUE);
+  }
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+
+ private:
+  HWND form_;
+};
 
 // The screen's density: the system's setting, which a program declared aware of it in
 // its manifest is told as it is (others are told 96 and drawn enlarged, blurred).
@@ -196,9 +225,16 @@ void create_window(TForm& form) {
   // in the form grows with it. The form stays where it was laid out.
   const int dpi = screen_dpi();
   const auto scaled = [dpi](int designer_pixels) { return ScaleToDpi(designer_pixels, dpi); };
+  // Where the designer put it, unless the scaled form would pass the work area's edge:
+  // then moved inside.
+  RECT area;
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0))
+    area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const int left = FitOnScreen(r.left, scaled(r.width), area.left, area.right - area.left);
+  const int top = FitOnScreen(r.top, scaled(r.height), area.top, area.bottom - area.top);
   // Files dropped on the window are offered to the form (WM_DROPFILES).
   state->window = CreateWindowExA(WS_EX_ACCEPTFILES, kWindowClass, r.caption, WS_OVERLAPPEDWINDOW,
-                                  r.left, r.top, scaled(r.width), scaled(r.height), nullptr,
+                                  left, top, scaled(r.width), scaled(r.height), nullptr,
                                   nullptr, instance, nullptr);
   SetClassLongPtrA(state->window, GCLP_HBRBACKGROUND,
                    reinterpret_cast<LONG_PTR>(state->background));
@@ -314,13 +350,16 @@ void set_edit_text(TEdit& edit, const std::string& text) {
 }
 
 DialogResult open_dialog(std::string& chosen, std::string& reason) {
-  char path[MAX_PATH] = "";
-  if (chosen.size() < sizeof path) std::memcpy(path, chosen.c_str(), chosen.size() + 1);
+  const ModalScope modal;
+  // As long as the longest path the system allows: the dialog never runs out of room
+  // (a path too long for inputfile is then refused by the form, with its own box).
+  std::vector<char> path(32768, '\0');
+  if (chosen.size() < path.size()) std::memcpy(path.data(), chosen.c_str(), chosen.size() + 1);
   OPENFILENAMEA dialog = {};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = GetActiveWindow();
-  dialog.lpstrFile = path;
-  dialog.nMaxFile = sizeof path;
+  dialog.lpstrFile = path.data();
+  dialog.nMaxFile = static_cast<DWORD>(path.size());
   // The file need not exist; the read-only box is hidden; the dialog can be resized.
   dialog.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
   if (!GetOpenFileNameA(&dialog)) {
@@ -337,7 +376,7 @@ DialogResult open_dialog(std::string& chosen, std::string& reason) {
     reason = text;
     return DialogResult::kError;
   }
-  chosen = path;
+  chosen = path.data();
   return DialogResult::kOk;
 }
 
@@ -345,10 +384,8 @@ void message_box(const std::string& caption, const std::string& text, BoxIcon ic
   // Owned by the main form, the box stays in front of it, and the form takes no input
   // until it is dismissed. Before the form exists (or after it is gone) the box has
   // no owner, and task-modal keeps any other window of ours from taking input.
-  HWND owner = nullptr;
-  if (TForm* form = Application->MainForm)
-    if (FormState* state = state_of(*form))
-      if (IsWindow(state->window) && IsWindowVisible(state->window)) owner = state->window;
+  const ModalScope modal;
+  HWND owner = shown_form();
   MessageBoxA(
       owner, text.c_str(), caption.c_str(),
       MB_OK | (owner ? MB_APPLMODAL : MB_TASKMODAL) | (icon == BoxIcon::kError ? MB_ICONERROR : 0));
