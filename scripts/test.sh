@@ -53,8 +53,8 @@ end "Linux i386 tests ($how_i386)"
 
 # Whatever the Windows stages leave running in their wine prefixes ends with them.
 trap 'for arch in x64 x86; do
-  WINEPREFIX=$PWD/build/windows-$arch/wineprefix "$WINE_DIR/wineserver" -k 2>/dev/null
-done; true' EXIT
+  WINEPREFIX=$PWD/build/windows-$arch/wineprefix "$WINE_DIR/wineserver" -k 2>/dev/null || true
+done' EXIT
 
 begin "Windows, 64-bit: built, and tested under wine64 against the Linux build"
 cmake --preset windows-x64 -DLINUX_ROSTRIX="$linux_rostrix"
