@@ -349,8 +349,43 @@ void set_edit_text(TEdit& edit, const std::string& text) {
   SetWindowTextA(static_cast<HWND>(edit.Native), text.c_str());
 }
 
+namespace {
+
+// A name typed into the Open dialog whose whole path passes MAX_PATH: the dialog's own
+// handling of it (wine's FILEDLG95_OnOpen) runs past buffers of that size, so it is
+// taken here, before the dialog sees it, and the dialog is closed.
+std::string long_choice;
+WNDPROC dialog_procedure = nullptr;
+
+LRESULT CALLBACK open_button_watch(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_COMMAND && LOWORD(w) == IDOK) {
+    char spec[32768] = "", folder[32768] = "";
+    SendMessageA(dialog, CDM_GETSPEC, sizeof spec, reinterpret_cast<LPARAM>(spec));
+    SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+    const bool absolute = spec[0] == '\\' || (spec[0] && spec[1] == ':');
+    std::string path = absolute ? spec : std::string(folder) + "\\" + spec;
+    if (std::strlen(spec) > 0 && path.size() >= MAX_PATH) {
+      long_choice = path;
+      return CallWindowProcA(dialog_procedure, dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+  }
+  return CallWindowProcA(dialog_procedure, dialog, message, w, l);
+}
+
+UINT_PTR CALLBACK open_dialog_hook(HWND child, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    HWND dialog = GetParent(child);
+    dialog_procedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(open_button_watch)));
+  }
+  return 0;
+}
+
+}  // namespace
+
 DialogResult open_dialog(std::string& chosen, std::string& reason) {
   const ModalScope modal;
+  long_choice.clear();
   // As long as the longest path the system allows: the dialog never runs out of room
   // (a path too long for inputfile is then refused by the form, with its own box).
   std::vector<char> path(32768, '\0');
@@ -361,8 +396,13 @@ DialogResult open_dialog(std::string& chosen, std::string& reason) {
   dialog.lpstrFile = path.data();
   dialog.nMaxFile = static_cast<DWORD>(path.size());
   // The file need not exist; the read-only box is hidden; the dialog can be resized.
-  dialog.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
+  dialog.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER | OFN_ENABLEHOOK;
+  dialog.lpfnHook = open_dialog_hook;
   if (!GetOpenFileNameA(&dialog)) {
+    if (!long_choice.empty()) {
+      chosen = long_choice;
+      return DialogResult::kOk;
+    }
     // No error code: the user cancelled. Otherwise the dialog failed, most often on a
     // preselected path longer than it takes.
     DWORD code = CommDlgExtendedError();

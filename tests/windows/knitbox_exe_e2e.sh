@@ -115,6 +115,21 @@ cmp "$work/data.bin" "$work/kept.bin" || fail "the piece given at start was not 
 end_window close
 check "a piece given at start is restored by EXEC"
 
+# A piece typed into the dialog with a path past MAX_PATH (260) is taken, and the
+# program goes on: wine's dialog crashed on such a path. (Windows' ANSI file functions
+# then stop at MAX_PATH themselves: what EXEC says of it is the system's.)
+part=$(printf 'd%.0s' $(seq 100))
+mkdir -p "$work/$part/$part/$part"
+echo piece >"$work/$part/$part/$part/p.01"
+long="$part\\$part\\$part\\p.01"
+start_window run_exe
+choose_piece "$long"
+kill -0 "$pid" 2>/dev/null || fail "knitbox.exe ended in the dialog"
+click "$win" 216 100  # EXEC
+dismiss_message >/dev/null
+end_window close
+check "a piece typed with a path of more than 300 bytes is taken, and EXEC answers"
+
 # At 192 dpi, the form at twice its size. Wine reads the density when a program
 # starts.
 dense=yes
