@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -261,13 +262,42 @@ void create_window(TForm& form) {
       style |= ES_AUTOHSCROLL | WS_TABSTOP;
       extended = WS_EX_CLIENTEDGE;
     } else {
-      // Labels size themselves to their captions.
-      HDC dc = GetDC(state->window);
-      HGDIOBJ old = SelectObject(dc, font);
-      SIZE size;
-      GetTextExtentPoint32A(dc, cr.caption, static_cast<int>(std::strlen(cr.caption)), &size);
-      SelectObject(dc, old);
-      ReleaseDC(state->window, dc);
+      // Labels size themselves to their captions. A stand-in face wider than the
+      // designer's is drawn smaller only where the caption would run into the control
+      // beside it ("FILE=" into the edit box).
+      std::vector<Box> others;
+      for (TComponent* o : form.Components())
+        if (auto* oc = dynamic_cast<TControl*>(o); oc && oc != control)
+          others.push_back({oc->Resource.left, oc->Resource.top, oc->Resource.width,
+                            oc->Resource.height});
+      const int room = scaled(LabelRoom({cr.left, cr.top, cr.width, cr.height}, others,
+                                        r.width - 2 * GetSystemMetrics(SM_CXSIZEFRAME)));
+      const auto extent = [&](HFONT f) {
+        HDC dc = GetDC(state->window);
+        HGDIOBJ old = SelectObject(dc, f);
+        SIZE size;
+        GetTextExtentPoint32A(dc, cr.caption, static_cast<int>(std::strlen(cr.caption)), &size);
+        SelectObject(dc, old);
+        ReleaseDC(state->window, dc);
+        return size;
+      };
+      const int designed = std::abs(ScaleToDpi(control->Font.Height, dpi));
+      const int fitted = FitFontSize(designed, room, [&](int pixels) {
+        TFont smaller = control->Font;
+        smaller.Height = -pixels;
+        HFONT f = make_font(smaller, kDesignDpi);
+        const int w = static_cast<int>(extent(f).cx);
+        DeleteObject(f);
+        return w;
+      });
+      if (fitted != designed) {
+        TFont smaller = control->Font;
+        smaller.Height = -fitted;
+        DeleteObject(font);
+        font = make_font(smaller, kDesignDpi);
+        state->fonts.back() = font;
+      }
+      const SIZE size = extent(font);
       width = size.cx;
       height = size.cy;
     }
