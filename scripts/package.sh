@@ -4,8 +4,8 @@
 #   rostrix_VERSION_amd64.deb                the console tool (Debian)
 #   knitbox-rostrix-VERSION-win32.zip        the 32-bit Windows programs
 #   knitbox-rostrix-VERSION-win64.zip        the 64-bit Windows programs
-# It installs what it builds with first (scripts/deps.sh: the compilers, the Windows
-# cross compilers, wine and the rest of the test tools). Two runs on the same commit
+# It installs what it builds with first (scripts/deps.sh package: the compilers, the
+# Windows cross compilers, dpkg's tools). Two runs on the same commit
 # give the same bytes: file times are the last commit's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
