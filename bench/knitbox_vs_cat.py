@@ -6,12 +6,14 @@ images mounted through loop devices; and reports the disk space NAME took on eac
 before and after), and the engine's peak memory.
 
 Usage (as root, for the mounts): python3 bench/knitbox_vs_cat.py [RUNS] [--baseline KNITJOIN]
-(builds the release preset first). --baseline times another build of the headless
-driver in the same rounds, for a before-and-after comparison of a change. A file
+(builds the release preset first; RUNS interleaved rounds, 7 by default, each
+command's median shown). --baseline times another build of the headless driver in the
+same rounds, for a before-and-after comparison of a change. A file
 system whose tools or loop devices are missing is named and left out."""
 import os
 import pathlib
 import shutil
+import statistics
 import subprocess
 import tempfile
 import time
@@ -19,7 +21,7 @@ import time
 from bench_args import runs_and_baseline
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-RUNS, BASELINE = runs_and_baseline(5)
+RUNS, BASELINE = runs_and_baseline(7)
 GIB = 1 << 30
 MIB = 1 << 20
 
@@ -114,15 +116,18 @@ def bench(name, mkfs, knitjoin):
                     ("cat+sync", f"cat '{base}'.?? > '{out}' && sync '{out}'", True)]
         if BASELINE:
             commands.append(("baseline", [BASELINE, base], False))
-        best = {label: (float("inf"), 0) for label, _, _ in commands}
+        # Interleaved rounds; each command's median time, and the space its last run took.
+        times = {label: [] for label, _, _ in commands}
+        spaces = {}
         for _ in range(RUNS):
             for label, cmd, shell in commands:
                 for leftover in (base, out):
                     if os.path.exists(leftover):
                         os.remove(leftover)
                 seconds, space = timed_with_space(cmd, shell, folder)
-                if seconds < best[label][0]:
-                    best[label] = (seconds, space)
+                times[label].append(seconds)
+                spaces[label] = space
+        best = {label: (statistics.median(times[label]), spaces[label]) for label in times}
         run([knitjoin, base])
         got = subprocess.run(["md5sum"], stdin=open(base, "rb"), check=True,
                              capture_output=True).stdout
@@ -146,7 +151,7 @@ def main():
     knitjoin = str(ROOT / "build/release/tests/knitjoin")
     if os.geteuid() != 0:
         raise SystemExit("run as root: the file systems are mounted for the benchmark")
-    print(f"1 GiB in 4 pieces of 256 MiB, warm cache, best of {RUNS} "
+    print(f"1 GiB in 4 pieces of 256 MiB, warm cache, median of {RUNS} interleaved rounds "
           "(space: what the output took once synced)")
     for name, mkfs in FILE_SYSTEMS:
         bench(name, mkfs, knitjoin)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times rostrix over generated schedules side by side with the same tally in awk
 (bench/tally.awk), and shows that rostrix's time grows with the file while its memory
-stays flat. Best of RUNS wall-clock times each; the start-up of an empty program is
+stays flat. The median of RUNS interleaved rounds each; the start-up of an empty program is
 shown too, since it is part of both.
 
 Usage: python3 bench/rostrix_vs_awk.py [RUNS] [--baseline ROSTRIX]
@@ -9,6 +9,7 @@ Usage: python3 bench/rostrix_vs_awk.py [RUNS] [--baseline ROSTRIX]
 same files in the same sitting, for a before-and-after comparison of a change."""
 import os
 import pathlib
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -20,13 +21,19 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 RUNS, BASELINE = runs_and_baseline(30)
 
 
-def best_seconds(cmd, cwd):
-    best = float("inf")
+def seconds(cmd, cwd):
+    start = time.perf_counter()
+    subprocess.run(cmd, cwd=cwd, stdout=subprocess.DEVNULL, env={"LC_ALL": "C"}, check=False)
+    return time.perf_counter() - start
+
+
+def median_seconds(commands, cwd):
+    """Each command's median time over RUNS interleaved rounds (one run of each a round)."""
+    times = [[] for _ in commands]
     for _ in range(RUNS):
-        start = time.perf_counter()
-        subprocess.run(cmd, cwd=cwd, stdout=subprocess.DEVNULL, env={"LC_ALL": "C"}, check=False)
-        best = min(best, time.perf_counter() - start)
-    return best
+        for i, cmd in enumerate(commands):
+            times[i].append(seconds(cmd, cwd))
+    return [statistics.median(t) for t in times]
 
 
 def peak_kib(cmd, cwd):
@@ -44,7 +51,7 @@ def main():
     rostrix = str(ROOT / "build/release/tally/rostrix")
     awk_script = str(ROOT / "bench/tally.awk")
     with tempfile.TemporaryDirectory() as work:
-        empty = best_seconds(["true"], work)
+        empty = median_seconds([["true"]], work)[0]
         print(f"start-up of an empty program: {empty * 1000:.2f} ms")
         baseline_header = f" {'baseline ms':>11} {'ratio':>6}" if BASELINE else ""
         print(f"{'years':>5} {'lines':>7} {'rostrix ms':>10} {'awk ms':>8} {'ratio':>6} {'peak KiB':>9}"
@@ -57,13 +64,17 @@ def main():
                                stdout=f, check=True)
             end = f"{1999 + years}1231"
             lines = sum(1 for _ in open(os.path.join(folder, "SCHEDULE.txt"), "rb"))
-            r = best_seconds([rostrix, f"20000101,{end}"], folder)
-            a = best_seconds(["awk", "-v", "start=20000101", "-v", f"end={end}", "-f", awk_script,
-                              "SCHEDULE.txt"], folder)
+            commands = [[rostrix, f"20000101,{end}"],
+                        ["awk", "-v", "start=20000101", "-v", f"end={end}", "-f", awk_script,
+                         "SCHEDULE.txt"]]
+            if BASELINE:
+                commands.append([BASELINE, f"20000101,{end}"])
+            medians = median_seconds(commands, folder)
+            r, a = medians[0], medians[1]
             kib = peak_kib([rostrix, f"20000101,{end}"], folder)
             row = f"{years:>5} {lines:>7} {r * 1000:>10.2f} {a * 1000:>8.2f} {a / r:>5.1f}x {kib:>9}"
             if BASELINE:
-                b = best_seconds([BASELINE, f"20000101,{end}"], folder)
+                b = medians[2]
                 row += f" {b * 1000:>11.2f} {a / b:>5.1f}x"
             print(row)
 

@@ -57,14 +57,27 @@ char* copyfield(char* destination, const char* source, int n) {
   return destination;
 }
 
+// The first read, which also tells the file's encoding: a CP932 file's first bytes
+// are read once, and used as they are.
+std::size_t LineReader::start() {
+  started_ = true;
+  const std::size_t got = std::fread(buffer_, 1, sizeof buffer_, file_);
+  encoding_ = detect_encoding(std::string_view(buffer_, got), file_);
+  if (encoding_ == SourceEncoding::kCp932) return got;
+  // Converted from here on, its byte-order mark left out.
+  convert_.emplace(encoding_);
+  const std::size_t mark = bom_of(std::string_view(buffer_, got)).length;
+  convert_->convert(std::string_view(buffer_ + mark, got - mark), converted_);
+  return fill_converted();
+}
+
 bool LineReader::fill() {
   if (ended_) return false;
   if (!started_) {
-    started_ = true;
-    encoding_ = detect_encoding(file_);
-    if (encoding_ != SourceEncoding::kCp932) convert_.emplace(encoding_);
+    size_ = start();
+  } else {
+    size_ = convert_ ? fill_converted() : std::fread(buffer_, 1, sizeof buffer_, file_);
   }
-  size_ = convert_ ? fill_converted() : std::fread(buffer_, 1, sizeof buffer_, file_);
   pos_ = 0;
   if (size_ == 0) {
     ended_ = true;

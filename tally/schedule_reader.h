@@ -37,6 +37,7 @@ class LineReader {
 
  private:
   bool fill();
+  std::size_t start();
   std::size_t fill_converted();
 
   std::FILE* file_;

@@ -44,28 +44,25 @@ void Utf8Check::feed(std::string_view text) {
   }
 }
 
-SourceEncoding detect_encoding(std::FILE* file) {
-  char buffer[1 << 16];
-  std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-  const Bom bom = bom_of(std::string_view(buffer, got));
-  const bool seekable = std::fseek(file, 0, SEEK_CUR) == 0;
-  if (!seekable) return SourceEncoding::kCp932;
-  SourceEncoding encoding = bom.encoding;
-  if (bom.length == 0) {
-    // A CP932 file breaks UTF-8's form at its first Japanese character, so this reads
-    // far only in a file that is UTF-8 (or plain ASCII, which reads alike either way).
-    Utf8Check check;
-    check.feed(std::string_view(buffer, got));
-    while (check.still_valid() && got == sizeof buffer) {
-      got = std::fread(buffer, 1, sizeof buffer, file);
+SourceEncoding detect_encoding(std::string_view start, std::FILE* rest) {
+  const Bom bom = bom_of(start);
+  if (bom.length > 0) return bom.encoding;
+  Utf8Check check;
+  check.feed(start);
+  if (check.still_valid() && !std::feof(rest) && !std::ferror(rest)) {
+    const long here = std::ftell(rest);
+    if (here < 0) return SourceEncoding::kCp932;
+    char buffer[1 << 16];
+    std::size_t got;
+    while (check.still_valid() && (got = std::fread(buffer, 1, sizeof buffer, rest)) > 0)
       check.feed(std::string_view(buffer, got));
-    }
-    if (check.valid() && check.beyond_ascii() && !std::ferror(file)) encoding = SourceEncoding::kUtf8;
+    // A read error here comes again where the reader reads on, and is reported there.
+    const bool read_whole = !std::ferror(rest);
+    std::clearerr(rest);
+    if (std::fseek(rest, here, SEEK_SET) != 0) return SourceEncoding::kCp932;
+    if (!read_whole) return SourceEncoding::kCp932;
   }
-  // A read error here comes again where the reader reads, and is reported there.
-  std::clearerr(file);
-  std::fseek(file, static_cast<long>(bom.length), SEEK_SET);
-  return encoding;
+  return check.valid() && check.beyond_ascii() ? SourceEncoding::kUtf8 : SourceEncoding::kCp932;
 }
 
 namespace {

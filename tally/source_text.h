@@ -40,11 +40,13 @@ class Utf8Check {
   unsigned char low_ = 0x80, high_ = 0xBF;  // range of the next continuation byte
 };
 
-// The file's encoding, read from the file as far as needed: a byte-order mark, or else
-// UTF-8 when the whole file is well-formed UTF-8 beyond ASCII; CP932 otherwise. The file
-// is left at its first byte of text (past a mark). A file that cannot be repositioned
-// (a pipe) is judged by its mark alone, since what was read to judge it is gone.
-SourceEncoding detect_encoding(std::FILE* file);
+// A file's encoding, from its first bytes start (as many as one read gave) and, where
+// those do not decide it, from the rest of the file: a byte-order mark, or else UTF-8
+// when the whole file is well-formed UTF-8 beyond ASCII; CP932 otherwise. A CP932 file
+// breaks UTF-8's form at its first Japanese character, so the rest is read only for a
+// file that is UTF-8 (or plain ASCII) up to there; it is then read ahead and the file
+// put back where it was. A file that cannot be put back (a pipe) stays CP932 then.
+SourceEncoding detect_encoding(std::string_view start, std::FILE* rest);
 
 // Converts text of one encoding to CP932, piece by piece: a sequence cut off at the end
 // of a piece is completed by the next. A character CP932 lacks, and a byte that is not
