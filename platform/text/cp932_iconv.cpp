@@ -25,6 +25,24 @@ bool all_ascii(std::string_view text) {
 
 bool is_control(unsigned char c) { return is_terminal_control(c); }
 
+// Appends all of in converted by cd; where cd stops at what it cannot convert,
+// skip_invalid(out, in, in_left) appends what stands for it and moves past it.
+template <typename SkipInvalid>
+void run_iconv(iconv_t cd, char* in, size_t in_left, std::string& out, SkipInvalid skip_invalid) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char chunk[1024];
+  while (in_left > 0) {
+    char* dst = chunk;
+    size_t dst_left = sizeof chunk;
+    size_t rc = iconv(cd, &in, &in_left, &dst, &dst_left);
+    out.append(chunk, static_cast<std::size_t>(dst - chunk));
+    if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+      skip_invalid(out, in, in_left);
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+}
+
 // Appends text converted, each byte that starts no CP932 character handed to invalid().
 template <typename Invalid>
 void convert(std::string& out, std::string_view text, Invalid invalid) {
@@ -33,21 +51,11 @@ void convert(std::string& out, std::string_view text, Invalid invalid) {
     out.append(text);
     return;
   }
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(text.data());
-  size_t in_left = text.size();
-  char chunk[1024];
-  while (in_left > 0) {
-    char* dst = chunk;
-    size_t dst_left = sizeof chunk;
-    size_t rc = iconv(cd, &in, &in_left, &dst, &dst_left);
-    out.append(chunk, static_cast<std::size_t>(dst - chunk));
-    if (rc == static_cast<size_t>(-1) && (errno == EILSEQ || errno == EINVAL)) {
-      invalid(out, static_cast<unsigned char>(*in++));
-      --in_left;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
+  run_iconv(cd, const_cast<char*>(text.data()), text.size(), out,
+            [&](std::string& o, char*& in, size_t& in_left) {
+              invalid(o, static_cast<unsigned char>(*in++));
+              --in_left;
+            });
 }
 
 }  // namespace
@@ -97,26 +105,15 @@ std::string utf16_to_cp932(std::u16string_view text) {
     for (char16_t unit : text) out.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
     return out;
   }
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* in = &bytes[0];
-  size_t in_left = bytes.size();
-  char chunk[1024];
-  while (in_left > 0) {
-    char* dst = chunk;
-    size_t dst_left = sizeof chunk;
-    size_t rc = iconv(cd, &in, &in_left, &dst, &dst_left);
-    out.append(chunk, static_cast<std::size_t>(dst - chunk));
-    if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-      // A character CP932 lacks (a pair of surrogates counts as one), or a lone half.
-      const auto unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
-                                              static_cast<unsigned char>(in[1]) << 8);
-      const std::size_t skip = unit >= 0xD800 && unit <= 0xDBFF && in_left >= 4 ? 4 : 2;
-      out.push_back('?');
-      in += skip;
-      in_left -= skip < in_left ? skip : in_left;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
+  run_iconv(cd, &bytes[0], bytes.size(), out, [](std::string& o, char*& in, size_t& in_left) {
+    // A character CP932 lacks (a pair of surrogates counts as one), or a lone half.
+    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
+                                            static_cast<unsigned char>(in[1]) << 8);
+    const std::size_t skip = unit >= 0xD800 && unit <= 0xDBFF && in_left >= 4 ? 4 : 2;
+    o.push_back('?');
+    in += skip < in_left ? skip : in_left;
+    in_left -= skip < in_left ? skip : in_left;
+  });
   return out;
 }
 

@@ -389,12 +389,12 @@ WNDPROC dialog_procedure = nullptr;
 
 LRESULT CALLBACK open_button_watch(HWND dialog, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_COMMAND && LOWORD(w) == IDOK) {
-    char spec[32768] = "", folder[32768] = "";
-    SendMessageA(dialog, CDM_GETSPEC, sizeof spec, reinterpret_cast<LPARAM>(spec));
+    char typed[32768] = "", folder[32768] = "";
+    SendMessageA(dialog, CDM_GETSPEC, sizeof typed, reinterpret_cast<LPARAM>(typed));
     SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
-    const bool absolute = spec[0] == '\\' || (spec[0] && spec[1] == ':');
-    std::string path = absolute ? spec : std::string(folder) + "\\" + spec;
-    if (std::strlen(spec) > 0 && path.size() >= MAX_PATH) {
+    const bool absolute = typed[0] == '\\' || (typed[0] && typed[1] == ':');
+    std::string path = absolute ? typed : std::string(folder) + "\\" + typed;
+    if (std::strlen(typed) > 0 && path.size() >= MAX_PATH) {
       long_choice = path;
       return CallWindowProcA(dialog_procedure, dialog, WM_COMMAND, IDCANCEL, 0);
     }
