@@ -8,6 +8,11 @@
 
 namespace vcl::backend {
 
+// Shared by the backends (vcl.cpp): how wide, in the designer's pixels, a label of the
+// form may be drawn before it reaches the control to its right, or the edge of a client
+// area client_width wide (see LabelRoom).
+int label_room(const TForm& form, const TControl& label, int client_width);
+
 void initialize();
 // Builds the native window and its controls from form.Resource, in creation order.
 void create_window(TForm& form);

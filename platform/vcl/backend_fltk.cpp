@@ -395,13 +395,7 @@ void create_window(TForm& form) {
       // designer's is drawn smaller only where the caption would run into the control
       // beside it ("FILE=" into the edit box). FLTK keeps 3 pixels clear on each side
       // of a left-aligned label.
-      std::vector<Box> others;
-      for (TComponent* o : form.Components())
-        if (auto* oc = dynamic_cast<TControl*>(o); oc && oc != control)
-          others.push_back({oc->Resource.left, oc->Resource.top, oc->Resource.width,
-                            oc->Resource.height});
-      const int room =
-          scaled(LabelRoom({cr.left, cr.top, cr.width, cr.height}, others, r.width - 2 * kFrameSide));
+      const int room = scaled(label_room(form, *control, r.width - 2 * kFrameSide));
       w->labelsize(FitFontSize(w->labelsize(), room, [w](int size) {
         w->labelsize(size);
         int tw = 0, th = 0;

@@ -265,13 +265,8 @@ void create_window(TForm& form) {
       // Labels size themselves to their captions. A stand-in face wider than the
       // designer's is drawn smaller only where the caption would run into the control
       // beside it ("FILE=" into the edit box).
-      std::vector<Box> others;
-      for (TComponent* o : form.Components())
-        if (auto* oc = dynamic_cast<TControl*>(o); oc && oc != control)
-          others.push_back({oc->Resource.left, oc->Resource.top, oc->Resource.width,
-                            oc->Resource.height});
-      const int room = scaled(LabelRoom({cr.left, cr.top, cr.width, cr.height}, others,
-                                        r.width - 2 * GetSystemMetrics(SM_CXSIZEFRAME)));
+      const int room =
+          scaled(label_room(form, *control, r.width - 2 * GetSystemMetrics(SM_CXSIZEFRAME)));
       const auto extent = [&](HFONT f) {
         HDC dc = GetDC(state->window);
         HGDIOBJ old = SelectObject(dc, f);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "vcl/backend.h"
+#include "vcl/layout.h"
 
 namespace vcl {
 
@@ -159,5 +160,19 @@ void TProgress::End() {
   }
   --Application->busy_;
 }
+
+namespace backend {
+
+int label_room(const TForm& form, const TControl& label, int client_width) {
+  std::vector<Box> others;
+  for (TComponent* c : form.Components())
+    if (auto* other = dynamic_cast<TControl*>(c); other && other != &label)
+      others.push_back({other->Resource.left, other->Resource.top, other->Resource.width,
+                        other->Resource.height});
+  const ComponentResource& r = label.Resource;
+  return LabelRoom({r.left, r.top, r.width, r.height}, others, client_width);
+}
+
+}  // namespace backend
 
 }  // namespace vcl
