@@ -1,7 +1,8 @@
-// rostrix --check: the lines of a schedule that the tally ignores, or reads otherwise
-// than they look to a person (two spaces after the day, a lowercase code, a
-// continuation line indented by two spaces, a last line without a line end), so that a
-// user whose report shows zeros can find the line at fault.
+// rostrix --check: what the schedule reader says of each line it did not read as it
+// looks (two spaces after the day, a lowercase code, a continuation line indented by two
+// spaces, a byte that is neither CP932 nor UTF-8, a 0x1A byte that ends the text early),
+// and where the days break the order a run needs, so that a user whose report shows
+// zeros, or who was sent here by a stop or a note, can find the line at fault.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +15,15 @@
 namespace tally {
 
 struct Finding {
-  std::int64_t line_number;  // 0: the file as a whole
-  const char* reason;        // one of text::kCheck...
+  std::int64_t line_number;  // the line's number in the file; 0: the file as a whole
+  std::string reason;
   std::string line;          // the line as read, without its line feed
 };
 
 struct CheckResult {
-  SourceEncoding encoding = SourceEncoding::kCp932;
+  FileMark mark = FileMark::kNone;
+  std::int64_t utf8_lines = 0;   // lines read as UTF-8
+  std::int64_t cp932_lines = 0;  // lines beyond ASCII read as CP932
   bool read_error = false;
   std::vector<Finding> findings;
 };
@@ -28,8 +31,8 @@ struct CheckResult {
 // Reads the whole schedule as the tally would, and lists each line at fault, in order.
 CheckResult check_schedule(std::FILE* file);
 
-// The check's report, as printed: a line for each finding, or a line saying that none
-// was found; a first line naming the encoding when the file was not CP932.
+// The check's report, as printed: how the file was read, then a line for each finding
+// or a line saying that none was found.
 std::string format_check(const CheckResult& result);
 
 }  // namespace tally

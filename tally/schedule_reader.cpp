@@ -1,6 +1,7 @@
 #include "schedule_reader.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "texts.h"
 
@@ -57,48 +58,54 @@ char* copyfield(char* destination, const char* source, int n) {
   return destination;
 }
 
-// The first read, which also tells the file's encoding: a CP932 file's first bytes
-// are read once, and used as they are.
-std::size_t LineReader::start() {
-  started_ = true;
-  const std::size_t got = std::fread(buffer_, 1, sizeof buffer_, file_);
-  encoding_ = detect_encoding(std::string_view(buffer_, got), file_);
-  if (encoding_ == SourceEncoding::kCp932) return got;
-  // Converted from here on, its byte-order mark left out.
-  convert_.emplace(encoding_);
-  const std::size_t mark = bom_of(std::string_view(buffer_, got)).length;
-  convert_->convert(std::string_view(buffer_ + mark, got - mark), converted_);
-  return fill_converted();
+const TypeCode kTypeCodes[6] = {
+    {text::kWork, true},     {text::kNotWorked, true}, {text::kHolidayWork, true},
+    {text::kLeave, true},    {text::kClosure, false},  {text::kOffice, false},
+};
+
+int code_at(std::string_view line, std::size_t offset, bool ignore_case) {
+  for (int k = 0; k < 6; ++k) {
+    const char* code = kTypeCodes[k].bytes;
+    const bool latin = static_cast<unsigned char>(code[0]) < 0x80;
+    bool same = true;
+    for (std::size_t i = 0; i < 4 && same; ++i) {
+      unsigned char c = at(line, offset + i);
+      if (ignore_case && latin && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+      same = c == static_cast<unsigned char>(code[i]);
+    }
+    if (same) return k;
+  }
+  return -1;
 }
 
-bool LineReader::fill() {
-  if (ended_) return false;
-  if (!started_) {
-    size_ = start();
-  } else {
-    size_ = convert_ ? fill_converted() : std::fread(buffer_, 1, sizeof buffer_, file_);
-  }
+// The next piece of the file into buffer_ (its size, 0 at the end): the bytes as they
+// are, or a UTF-16 file's text as CP932. The first read also tells the file's mark.
+std::size_t LineReader::read_more() {
   pos_ = 0;
-  if (size_ == 0) {
-    ended_ = true;
-    failed_ = std::ferror(file_) != 0;
+  if (!started_) {
+    started_ = true;
+    const std::size_t got = std::fread(buffer_, 1, sizeof buffer_, file_);
+    const Bom bom = bom_of(std::string_view(buffer_, got));
+    mark_ = bom.mark;
+    if (mark_ != FileMark::kUtf16Le && mark_ != FileMark::kUtf16Be) {
+      pos_ = bom.length;
+      return got;
+    }
+    utf16_.emplace(mark_ == FileMark::kUtf16Be);
+    utf16_->convert(std::string_view(buffer_ + bom.length, got - bom.length), converted_);
   }
-  return size_ > 0;
-}
-
-// The next piece of a converted file into buffer_: its size, 0 at the end.
-std::size_t LineReader::fill_converted() {
+  if (!utf16_) return std::fread(buffer_, 1, sizeof buffer_, file_);
   while (converted_pos_ == converted_.size()) {
     char raw[1 << 14];
     const std::size_t got = std::fread(raw, 1, sizeof raw, file_);
     converted_.clear();
     converted_pos_ = 0;
     if (got == 0) {
-      if (!std::ferror(file_)) convert_->finish(converted_);
+      if (!std::ferror(file_)) utf16_->finish(converted_);
       if (converted_.empty()) return 0;
       break;
     }
-    convert_->convert(std::string_view(raw, got), converted_);
+    utf16_->convert(std::string_view(raw, got), converted_);
   }
   const std::size_t n = std::min(converted_.size() - converted_pos_, sizeof buffer_);
   converted_.copy(buffer_, n, converted_pos_);
@@ -106,36 +113,127 @@ std::size_t LineReader::fill_converted() {
   return n;
 }
 
-bool LineReader::next(std::string_view& line) {
-  std::size_t length = 0;
-  while (length < kMaxLine) {
-    if (pos_ == size_ && !fill()) break;
-    // Work on locals: stores into the line would otherwise force the members to be
-    // reloaded for every byte. Dropped CRs mean fewer bytes out than in, never more.
-    const char* in = buffer_ + pos_;
-    const std::size_t n = std::min(size_ - pos_, kMaxLine - length);
-    char* out = line_ + length;
-    for (std::size_t i = 0; i < n; ++i) {
-      const char c = in[i];
-      if (c == '\r') continue;
-      if (c == '\x1a') {
-        ended_ = true;
-        pos_ = size_ = 0;
-        line = std::string_view(line_, out - line_);
-        return out != line_;
+bool LineReader::fill() {
+  if (ended_) return false;
+  size_ = read_more();
+  if (pos_ < size_) return true;
+  ended_ = true;
+  failed_ = std::ferror(file_) != 0;
+  pos_ = size_ = 0;
+  return false;
+}
+
+// A 0x1A byte at buffer_[after - 1] ends the text. For --check, the lines it hides are
+// counted: those that start after the line that holds it.
+void LineReader::end_text_at(std::size_t after) {
+  ended_ = true;
+  TextEnd end{next_facts_.file_line, 0};
+  if (count_hidden_) {
+    std::int64_t line_feeds = 0;
+    bool last_holds_text = false;  // the text after the last line feed
+    for (std::size_t from = after;; from = 0) {
+      for (std::size_t i = from; i < size_; ++i) {
+        if (buffer_[i] == '\n') {
+          ++line_feeds;
+          last_holds_text = false;
+        } else if (buffer_[i] != '\r') {
+          last_holds_text = true;
+        }
       }
+      if ((size_ = read_more()) == 0) break;
+    }
+    if (line_feeds > 0) end.lines_after = line_feeds - 1 + (last_holds_text ? 1 : 0);
+  }
+  text_end_ = end;
+  pos_ = size_ = 0;
+}
+
+// Copies the next part of a physical line into raw_, at most kRawMax bytes of it,
+// without its CRs: false when the text has ended. raw_whole_ tells whether the line
+// ended there.
+bool LineReader::gather() {
+  // What is left of the line's text lives in raw_ or the decoder, which this overwrites.
+  std::string rest(text_.substr(text_pos_));
+  raw_size_ = 0;
+  raw_whole_ = false;
+  unsigned char high = 0;
+  bool lone_cr = false;
+  while (raw_size_ < kRawMax && !raw_whole_) {
+    if (pos_ == size_ && !fill()) {
+      raw_whole_ = true;
+      break;
+    }
+    // Work on locals: stores into raw_ would otherwise force the members to be reloaded
+    // for every byte. Dropped CRs mean fewer bytes out than in, never more.
+    const char* in = buffer_ + pos_;
+    const std::size_t n = std::min(size_ - pos_, kRawMax - raw_size_);
+    char* out = raw_ + raw_size_;
+    std::size_t i = 0;
+    bool text_ended = false;
+    for (; i < n; ++i) {
+      const char c = in[i];
+      if (c == '\r') {
+        // Without its line feed it joins two lines into one: a slip --check names.
+        if (i + 1 < n && in[i + 1] != '\n' && in[i + 1] != '\r') lone_cr = true;
+        continue;
+      }
+      if (c == '\x1a') {
+        text_ended = true;
+        break;
+      }
+      high |= static_cast<unsigned char>(c);
       *out++ = c;
       if (c == '\n') {
-        pos_ += i + 1;
-        line = std::string_view(line_, out - line_);
-        return true;
+        ++i;
+        raw_whole_ = true;
+        break;
       }
     }
-    pos_ += n;
-    length = out - line_;
+    raw_size_ = static_cast<std::size_t>(out - raw_);
+    if (text_ended) {
+      end_text_at(pos_ + i + 1);
+      raw_whole_ = true;
+      break;
+    }
+    pos_ += i;
   }
-  line = std::string_view(line_, length);
-  return length > 0;
+  if (raw_size_ == 0) return false;
+  const LineText t = utf16_ ? LineText{std::string_view(raw_, raw_size_), LineEncoding::kUtf16, 0}
+                            : decoder_.decode(std::string_view(raw_, raw_size_), high >= 0x80);
+  next_facts_.encoding = t.encoding;
+  next_facts_.unreadable += t.unreadable;
+  next_facts_.lone_cr = next_facts_.lone_cr || lone_cr;
+  if (!rest.empty()) {
+    // The rest of the last part was shorter than a read: the next read goes on with it.
+    rest.append(t.text);
+    carry_.swap(rest);
+    text_ = carry_;
+  } else {
+    text_ = t.text;
+  }
+  text_pos_ = 0;
+  return true;
+}
+
+bool LineReader::next(std::string_view& line) {
+  if (text_pos_ == text_.size() && raw_whole_) {
+    next_facts_ = LineFacts{};
+    next_facts_.file_line = facts_.file_line + 1;
+    text_ = {};
+    text_pos_ = 0;
+    if (!gather()) return false;
+  } else {
+    next_facts_.part = facts_.part + 1;
+  }
+  // A part is a whole read: a long line is gathered on while the part is short.
+  while (!raw_whole_ && text_.size() - text_pos_ < kMaxLine && gather()) {
+  }
+  if (text_pos_ == text_.size()) return false;
+  const std::size_t n = std::min(kMaxLine, text_.size() - text_pos_);
+  line = text_.substr(text_pos_, n);
+  text_pos_ += n;
+  facts_ = next_facts_;
+  return true;
 }
 
 Classified classify_line(std::string_view line, bool year_seen, bool month_seen) {
@@ -159,22 +257,165 @@ Classified classify_line(std::string_view line, bool year_seen, bool month_seen)
   return {LineKind::kDayLine, day};
 }
 
+namespace {
+
+bool digit(unsigned char c) { return c >= '0' && c <= '9'; }
+unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+// A full-width Latin letter (82 60..82 79, 82 81..82 9A) as its capital, a full-width
+// digit (82 4F..82 58) as its digit; 0 for anything else.
+unsigned char full_width_at(std::string_view line, std::size_t i) {
+  if (at(line, i) != 0x82) return 0;
+  const unsigned char c = at(line, i + 1);
+  if (c >= 0x4F && c <= 0x58) return static_cast<unsigned char>('0' + (c - 0x4F));
+  if (c >= 0x60 && c <= 0x79) return static_cast<unsigned char>('A' + (c - 0x60));
+  if (c >= 0x81 && c <= 0x9A) return static_cast<unsigned char>('A' + (c - 0x81));
+  return 0;
+}
+
+bool holds_year_key(std::string_view line) {
+  std::string upper_line;
+  for (char ch : line) upper_line += static_cast<char>(upper(static_cast<unsigned char>(ch)));
+  return upper_line.find("YEAR=") != std::string::npos;
+}
+
+// Why a line the reader ignored was meant as something it is not; nullptr for a line
+// that is rightly ignored (a blank line, a remark). shown: without its line feed.
+const char* why_ignored(std::string_view shown, bool year_seen, bool month_seen) {
+  if (!year_seen) return holds_year_key(shown) ? text::kCheckYearNotAtStart : nullptr;
+  const std::size_t first = std::min(shown.find_first_not_of(' '), shown.size());
+  if (holds_year_key(shown.substr(first, 5))) return text::kCheckYearNotAtStart;
+  const unsigned char c0 = at(shown, 0), c1 = at(shown, 1), c2 = at(shown, 2);
+  for (const char* month : kMonths)
+    if (upper(c0) == month[0] && upper(c1) == month[1] && upper(c2) == month[2])
+      return text::kCheckMonthHeader;
+  if (const unsigned char w = full_width_at(shown, 0)) {
+    if (digit(w)) return text::kCheckWideDigits;
+    const unsigned char w1 = full_width_at(shown, 2), w2 = full_width_at(shown, 4);
+    for (const char* month : kMonths)
+      if (w == month[0] && w1 == month[1] && w2 == month[2]) return text::kCheckWideMonth;
+  }
+  if (digit(c0)) {
+    if (!digit(c1)) return text::kCheckOneDigitDay;
+    if (!month_seen) return text::kCheckBeforeMonth;
+    if (c2 == '\t') return text::kCheckTabAfterDay;
+    if (c2 == 0x81 && at(shown, 3) == 0x40) return text::kCheckWideSpaceAfterDay;
+    return text::kCheckNoSpaceAfterDay;
+  }
+  // A line that begins with two spaces or a full-width space is a remark; it is a
+  // continuation line's indent gone wrong only when a code follows the indent, and a
+  // day line's when the day and a code do.
+  if (c0 == '\t') return code_at(shown, 1, true) >= 0 ? text::kCheckTab : nullptr;
+  std::size_t indent = shown.find_first_not_of(' ');
+  if (shown.substr(0, 2) == "\x81\x40") indent = 2;
+  if (indent == std::string_view::npos || indent == 0) return nullptr;
+  if (code_at(shown, indent, true) >= 0) return month_seen ? text::kCheckIndent : text::kCheckBeforeMonth;
+  if (shown[indent] == '\t' && code_at(shown, indent + 1, true) >= 0) return text::kCheckTab;
+  if (digit(at(shown, indent)) && digit(at(shown, indent + 1)) && at(shown, indent + 2) == ' ' &&
+      (indent == 1 || code_at(shown, indent + 3, true) >= 0))
+    return text::kCheckBlankBeforeDay;
+  return nullptr;
+}
+
+// Why the code field of a day line or a continuation line is not read as it looks.
+const char* why_code(std::string_view line, LineKind kind) {
+  const bool has_line_end = !line.empty() && line.back() == '\n';
+  const std::string_view shown = has_line_end ? line.substr(0, line.size() - 1) : line;
+  if (code_at(line, 3) >= 0) {
+    if (space_or_newline(at(line, 7))) return nullptr;
+    return has_line_end || line.size() > 7 ? text::kCheckCodeRunsOn : text::kCheckNoLineEnd;
+  }
+  if (shown.size() <= 3 || shown.find_first_not_of(' ', 3) == std::string_view::npos) return nullptr;
+  if (at(line, 3) == ' ') return kind == LineKind::kDayLine ? text::kCheckTwoSpaces : text::kCheckIndent;
+  if (at(line, 3) == '\t') return text::kCheckTab;
+  if (code_at(line, 3, true) >= 0) return text::kCheckLowercase;
+  return text::kCheckUnknownCode;
+}
+
+const char* kind_name(LineKind kind) {
+  switch (kind) {
+    case LineKind::kIgnored: return "a line that is not read";
+    case LineKind::kFirstYear:
+    case LineKind::kYear: return "a year line";
+    case LineKind::kMonthHeader: return "a month header";
+    case LineKind::kDayLine: return "a day line";
+    case LineKind::kContinuation: return "a continuation line";
+    case LineKind::kDayTooLow:
+    case LineKind::kDayTooHigh: return "a day line whose day number stops the run";
+  }
+  return "";
+}
+
+template <typename... Args>
+std::string format(const char* fmt, Args... args) {
+  char text[512];
+  std::snprintf(text, sizeof text, fmt, args...);
+  return text;
+}
+
+}  // namespace
+
+void ScheduleReader::explain(const Classified& c, std::string_view line, bool zero_byte,
+                             ScheduleEvent& e) const {
+  const LineFacts& facts = lines_.facts();
+  if (facts.unreadable > 0) e.slips.push_back(format(text::kCheckUnreadable, facts.unreadable));
+  // The first line's letters each followed or led by a zero byte: UTF-16 without a mark.
+  const bool utf16_letters = facts.file_line == 1 && facts.part == 0 && zero_byte &&
+                             (line.empty() || line.size() == 1);
+  if (utf16_letters) e.slips.push_back(text::kCheckUtf16NoMark);
+  else if (zero_byte) e.slips.push_back(text::kCheckZeroByte);
+  if (facts.lone_cr) e.slips.push_back(text::kCheckLoneCr);
+  if (facts.part > 0) e.slips.push_back(format(text::kCheckLongLine, kind_name(c.kind)));
+  const char* why = nullptr;
+  switch (c.kind) {
+    case LineKind::kFirstYear:
+    case LineKind::kYear: {
+      bool four_digits = true;
+      for (std::size_t i = 5; i < 9; ++i) four_digits = four_digits && digit(at(line, i));
+      if (!four_digits) e.slips.push_back(format(text::kCheckYearDigits, c.value));
+      break;
+    }
+    case LineKind::kMonthHeader:
+      break;
+    case LineKind::kDayTooLow:
+    case LineKind::kDayTooHigh:
+      why = text::kCheckDayRange;
+      break;
+    case LineKind::kIgnored: {
+      const bool has_line_end = !line.empty() && line.back() == '\n';
+      why = why_ignored(has_line_end ? line.substr(0, line.size() - 1) : line, year_seen_, month_seen_);
+      break;
+    }
+    case LineKind::kContinuation:
+      why = date_seen_ ? why_code(line, c.kind) : text::kCheckBeforeDay;
+      break;
+    case LineKind::kDayLine:
+      why = why_code(line, c.kind);
+      break;
+  }
+  if (why) e.slips.push_back(why);
+}
+
 ScheduleEvent ScheduleReader::next() {
   ScheduleEvent event{};
   std::string_view line;
   if (!lines_.next(line)) {
     event.kind = lines_.failed() ? ScheduleEvent::kReadError : ScheduleEvent::kEnd;
     event.line_number = line_number_;
+    event.facts = &lines_.facts();
     return event;
   }
   ++line_number_;
   // Lines are handled as C strings: a zero byte ends what the line holds.
-  line = line.substr(0, std::min(line.size(), line.find('\0')));
+  const std::size_t zero = line.find('\0');
+  line = line.substr(0, std::min(line.size(), zero));
   event.line_number = line_number_;
   event.line = line;
+  event.facts = &lines_.facts();
   event.kind = ScheduleEvent::kNothing;
 
-  Classified c = classify_line(line, year_seen_, month_seen_);
+  const Classified c = classify_line(line, year_seen_, month_seen_);
+  if (explain_) explain(c, line, zero != std::string_view::npos, event);
   switch (c.kind) {
     case LineKind::kIgnored:
       break;
@@ -208,6 +449,8 @@ ScheduleEvent ScheduleReader::next() {
       event.day.date = date_;
       for (int i = 0; i < 4; ++i) event.day.code[i] = static_cast<char>(at(line, 3 + i));
       event.day.has_code = space_or_newline(at(line, 7));
+      event.day.code_index = event.day.has_code ? code_at(line, 3) : -1;
+      event.day.continuation = c.kind == LineKind::kContinuation;
       break;
   }
   return event;

@@ -1,5 +1,7 @@
 // SCHEDULE.txt: year lines, month headers, day lines and continuation lines, read one
-// line at a time and classified by the bytes at fixed offsets.
+// line at a time and classified by the bytes at fixed offsets. The reader is the one
+// account of a schedule: the tally counts what it classified, and rostrix --check asks
+// it why a line was not read as it looks.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "source_text.h"
 
@@ -17,41 +20,86 @@ namespace tally {
 // holds at least n + 1 bytes. n <= 0 changes nothing.
 char* copyfield(char* destination, const char* source, int n);
 
+// The six type codes, in the order the tally counts them; a status code is one of the
+// day's working-day categories, of which a date carries at most one.
+struct TypeCode {
+  const char* bytes;
+  bool status;
+};
+extern const TypeCode kTypeCodes[6];
+
+// The code at line[offset, offset + 4): its index in kTypeCodes, or -1. ignore_case
+// takes a Latin code in any letter case (a Japanese code's second byte may look like a
+// lowercase letter, so those compare exactly).
+int code_at(std::string_view line, std::size_t offset, bool ignore_case = false);
+
+// What the reader knows of the line it gave last, besides its bytes.
+struct LineFacts {
+  std::int64_t file_line = 0;  // its number in the file, counting line feeds
+  std::int64_t part = 0;       // 0; 1, 2, ... for the rest of a line longer than a read
+  LineEncoding encoding = LineEncoding::kAscii;
+  std::size_t unreadable = 0;  // bytes read as '?'
+  bool lone_cr = false;        // a carriage return inside it, not before its line feed
+};
+
 // Lines of a file opened in binary mode, read with the text-mode rules applied by hand
 // so that every build reads a file alike: 0x0D bytes are dropped and a 0x1A byte ends
-// the file. A line is at most kMaxLine bytes, its line feed included; the rest of a
-// longer line comes as further lines. A file in UTF-8 or UTF-16 comes as CP932 text
-// (see detect_encoding).
+// the text. A line is at most kMaxLine bytes, its line feed included; the rest of a
+// longer line comes as further lines. Every line comes as CP932 text (source_text.h).
 class LineReader {
  public:
   static constexpr std::size_t kMaxLine = 9999;
 
-  explicit LineReader(std::FILE* file) : file_(file) {}
+  // count_hidden: after a 0x1A byte, count the lines it hides (for --check).
+  explicit LineReader(std::FILE* file, bool count_hidden = false)
+      : file_(file), count_hidden_(count_hidden) {}
 
-  // The next line, valid until the next call; false at the end of the file or on a
-  // read error, which failed() then tells apart.
+  // The next line, valid until the next call; false at the end of the text or on a read
+  // error, which failed() then tells apart.
   bool next(std::string_view& line);
+  const LineFacts& facts() const { return facts_; }
   bool failed() const { return failed_; }
-  // The encoding the file was read in, once the first line was asked for.
-  SourceEncoding encoding() const { return encoding_; }
+  FileMark mark() const { return mark_; }
+
+  // Where a 0x1A byte ended the text: the number of the line that holds it, and how
+  // many lines of the file follow that line (counted only with count_hidden).
+  struct TextEnd {
+    std::int64_t line;
+    std::int64_t lines_after;
+  };
+  std::optional<TextEnd> text_end() const { return text_end_; }
 
  private:
+  static constexpr std::size_t kRawMax = 1 << 16;
+
   bool fill();
-  std::size_t start();
-  std::size_t fill_converted();
+  std::size_t read_more();
+  bool gather();
+  void end_text_at(std::size_t after);
 
   std::FILE* file_;
+  bool count_hidden_;
   bool started_ = false;
-  SourceEncoding encoding_ = SourceEncoding::kCp932;
-  std::optional<ToCp932> convert_;  // only for a file not in CP932
-  std::string converted_;
+  FileMark mark_ = FileMark::kNone;
+  std::optional<Utf16ToCp932> utf16_;
+  std::string converted_;  // UTF-16 text as CP932, handed out from converted_pos_
   std::size_t converted_pos_ = 0;
+  LineDecoder decoder_;
   bool ended_ = false;
   bool failed_ = false;
+  std::optional<TextEnd> text_end_;
   char buffer_[1 << 16];
   std::size_t pos_ = 0;
   std::size_t size_ = 0;
-  char line_[kMaxLine + 1];
+  // The physical line being handed out, in parts of at most kMaxLine bytes.
+  char raw_[kRawMax];
+  std::size_t raw_size_ = 0;
+  bool raw_whole_ = true;  // raw_ ends its line (a line feed, or the end of the text)
+  std::string_view text_;    // its text as CP932, in raw_, the decoder or carry_
+  std::size_t text_pos_ = 0;
+  std::string carry_;        // a part that runs over from one gather into the next
+  LineFacts facts_;
+  LineFacts next_facts_;
 };
 
 enum class LineKind {
@@ -79,6 +127,8 @@ struct DayRecord {
   std::int32_t date;
   char code[4];
   bool has_code;  // the code field counts only when a space or line feed follows it
+  int code_index;  // with has_code: the code's index in kTypeCodes, or -1 for none of them
+  bool continuation;  // from a continuation line, not a day line
 };
 
 // What one line yields, in the order of the file.
@@ -86,18 +136,30 @@ struct ScheduleEvent {
   enum Kind { kEnd, kReadError, kNothing, kFileYear, kDay, kDayTooLow, kDayTooHigh } kind;
   int file_year;             // kFileYear
   DayRecord day;             // kDay
-  std::int64_t line_number;  // every kind: lines read so far, this one included; 64-bit,
-                             // so that it stays exact however long the file
+  std::int64_t line_number;  // every kind: lines read so far, this one included (each
+                             // part of a long line counts); 64-bit, so that it stays
+                             // exact however long the file
   std::string_view line;     // the line as read, for the day-number messages
+  const LineFacts* facts;    // of this line
+  // Only when the reader explains: why the line is not read as it looks, one reason
+  // each; empty for a line read as it looks.
+  std::vector<std::string> slips;
 };
 
 class ScheduleReader {
  public:
-  explicit ScheduleReader(std::FILE* file) : lines_(file) {}
+  // explain: give each line's slips, and count the lines a 0x1A byte hides (--check).
+  explicit ScheduleReader(std::FILE* file, bool explain = false)
+      : lines_(file, explain), explain_(explain) {}
   ScheduleEvent next();
+  const LineReader& lines() const { return lines_; }
+  bool year_seen() const { return year_seen_; }
 
  private:
+  void explain(const Classified& c, std::string_view line, bool zero_byte, ScheduleEvent& e) const;
+
   LineReader lines_;
+  bool explain_;
   std::int64_t line_number_ = 0;
   bool year_seen_ = false;
   bool month_seen_ = false;

@@ -1,67 +1,70 @@
-// What an editor saved: a schedule in code page 932, as the tool has always read it, or
-// in UTF-8 (with or without a byte-order mark) or UTF-16 with one, as Windows' Notepad
-// and every Linux editor save by default. The latter are converted to CP932 as they
-// are read, so that every rule and message behaves as for the same schedule in CP932.
+// What an editor saved: a schedule in code page 932, as the tool has always read it, in
+// UTF-8 (with or without a byte-order mark), or in UTF-16 with one. Every line comes to
+// the reader as CP932 text, so that every rule and message behaves as for the same
+// schedule in CP932.
+//
+// A file without a UTF-16 mark is read line by line: a line that is well-formed UTF-8
+// is UTF-8, any other line is CP932. No line that holds one of the Japanese codes in
+// CP932 is well-formed UTF-8 (their bytes cannot follow one another there), so a
+// schedule that mixes the two, or a UTF-8 one with a stray byte, still reads as its
+// lines mean. A line that is neither is read the way that leaves fewer of its bytes
+// unread (UTF-8 on a tie); each unread byte, or broken UTF-8 sequence, becomes '?',
+// which matches no code.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "text/unicode.h"
+
 namespace tally {
 
-enum class SourceEncoding { kCp932, kUtf8, kUtf16Le, kUtf16Be };
-
-// The encoding a byte-order mark at the start of text names, and the mark's length;
-// kCp932 and 0 without one.
+// The byte-order mark at the start of a file, and its length.
+enum class FileMark : unsigned char { kNone, kUtf8, kUtf16Le, kUtf16Be };
 struct Bom {
-  SourceEncoding encoding;
+  FileMark mark;
   std::size_t length;
 };
 Bom bom_of(std::string_view start);
 
-// Whether text, fed in pieces of any size, is well-formed UTF-8 (no overlong form, no
-// surrogate, nothing past U+10FFFF, nothing cut off at the end), and whether it holds
-// anything beyond ASCII.
-class Utf8Check {
- public:
-  void feed(std::string_view text);
-  // True while no piece so far broke the form (a sequence may still be open).
-  bool still_valid() const { return valid_; }
-  // After the last piece: well-formed throughout and complete.
-  bool valid() const { return valid_ && need_ == 0; }
-  bool beyond_ascii() const { return beyond_ascii_; }
+// How one line was read.
+enum class LineEncoding : unsigned char { kAscii, kCp932, kUtf8, kUtf16 };
 
- private:
-  bool valid_ = true;
-  bool beyond_ascii_ = false;
-  int need_ = 0;                        // continuation bytes still to come
-  unsigned char low_ = 0x80, high_ = 0xBF;  // range of the next continuation byte
+struct LineText {
+  std::string_view text;  // CP932; valid until the next decode
+  LineEncoding encoding;
+  std::size_t unreadable;  // bytes that were neither CP932 nor UTF-8, each now '?'
 };
 
-// A file's encoding, from its first bytes start (as many as one read gave) and, where
-// those do not decide it, from the rest of the file: a byte-order mark, or else UTF-8
-// when the whole file is well-formed UTF-8 beyond ASCII; CP932 otherwise. A CP932 file
-// breaks UTF-8's form at its first Japanese character, so the rest is read only for a
-// file that is UTF-8 (or plain ASCII) up to there; it is then read ahead and the file
-// put back where it was. A file that cannot be put back (a pipe) stays CP932 then.
-SourceEncoding detect_encoding(std::string_view start, std::FILE* rest);
-
-// Converts text of one encoding to CP932, piece by piece: a sequence cut off at the end
-// of a piece is completed by the next. A character CP932 lacks, and a byte that is not
-// the encoding's, becomes '?', which matches no code.
-class ToCp932 {
+// Lines of a file without a UTF-16 mark, as CP932 text.
+class LineDecoder {
  public:
-  explicit ToCp932(SourceEncoding encoding) : encoding_(encoding) {}
-  void convert(std::string_view text, std::string& out);
-  // At the end of the text: a sequence left incomplete becomes '?'.
+  // raw: one line's bytes, its line feed included; beyond_ascii: whether any of them is
+  // (the caller knows it from copying them).
+  LineText decode(std::string_view raw, bool beyond_ascii);
+
+ private:
+  platform::Cp932Writer writer_;
+  std::string converted_;
+};
+
+// A UTF-16 file after its mark, as CP932 text, converted piece by piece: a unit or a
+// pair of surrogates cut off at the end of a piece is completed by the next.
+class Utf16ToCp932 {
+ public:
+  explicit Utf16ToCp932(bool big_endian) : big_endian_(big_endian) {}
+  void convert(std::string_view bytes, std::string& out);
+  // At the end of the text: what is left incomplete becomes '?'.
   void finish(std::string& out);
 
  private:
-  SourceEncoding encoding_;
-  std::string carry_;      // an incomplete sequence from the last piece
-  std::u16string units_;   // the piece as UTF-16, reused
+  bool big_endian_;
+  bool odd_byte_waiting_ = false;
+  char odd_byte_ = 0;
+  std::u16string units_;  // reused
+  platform::Utf16Decoder decoder_;
+  platform::Cp932Writer writer_;
 };
 
 }  // namespace tally

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "calendar.h"
@@ -44,21 +45,10 @@ std::string format(const char* fmt, Args... args) {
   return text;
 }
 
-struct CodeInfo {
-  const char* bytes;
-  std::int64_t Counts::*count;
-  bool status;
-};
-
-constexpr CodeInfo kCodes[] = {
-    {text::kWork, &Counts::work, true},        {text::kNotWorked, &Counts::nowk, true},
-    {text::kHolidayWork, &Counts::exwk, true}, {text::kLeave, &Counts::leave, true},
-    {text::kClosure, &Counts::closure, false}, {text::kOffice, &Counts::office, false},
-};
-
-bool same_code(const char* a, const char* b) {
-  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
-}
+// Where each code of kTypeCodes is counted, in the same order.
+constexpr std::int64_t Counts::*kCountOf[] = {&Counts::work,  &Counts::nowk,    &Counts::exwk,
+                                              &Counts::leave, &Counts::closure, &Counts::office};
+static_assert(std::size(kCountOf) == std::size(kTypeCodes));
 
 // "%8d %s %s\n" of the date, its weekday name and the code, without printf: it is
 // the one line printed per day, and printf's parsing took most of a long tally's time.
@@ -110,50 +100,76 @@ bool Tally::year_check(int file_year) {
   return true;
 }
 
+DayOrder::Step DayOrder::step(std::int32_t date) {
+  if (!started_) {
+    restart(date);
+    return Step::kFirstDay;
+  }
+  if (date == previous_) return Step::kSameDay;
+  if (calcdate(previous_, 1) != static_cast<double>(date)) return Step::kGap;
+  restart(date);
+  return Step::kNextDay;
+}
+
 bool Tally::take(const DayRecord& day) {
   const std::int32_t d = day.date;
   if (d < range_.start || d > range_.end) return true;
-  if (first_day_) {
-    first_day_ = false;
-    ++counts_.elapsed;
-    day_status_count_ = 0;
-  } else if (d != previous_) {
-    if (calcdate(previous_, 1) != static_cast<double>(d)) {
-      conmsg(text::kGap, previous_, d);
+  switch (order_.step(d)) {
+    case DayOrder::Step::kGap:
+      conmsg(text::kGap, order_.previous(), d);
       return false;
-    }
-    ++counts_.elapsed;
-    day_status_count_ = 0;
+    case DayOrder::Step::kFirstDay:
+      first_date_ = d;
+      [[fallthrough]];
+    case DayOrder::Step::kNextDay:
+      ++counts_.elapsed;
+      break;
+    case DayOrder::Step::kSameDay:
+      break;
   }
-  if (!day.has_code) {
-    previous_ = d;
-    return true;
-  }
-  bool listed = false;
-  for (const CodeInfo& code : kCodes) {
-    if (!same_code(day.code, code.bytes)) continue;
-    ++(counts_.*code.count);
-    if (code.status) ++day_status_count_;
-    listed = true;
-  }
-  if (day_status_count_ > 1) {
+  if (!day.has_code || day.code_index < 0) return true;
+  ++(counts_.*kCountOf[day.code_index]);
+  if (kTypeCodes[day.code_index].status && !order_.add_status()) {
     conmsg(text::kDoubleStatus, d);
     return false;
   }
-  if (listed) {
-    char code[5];
-    copyfield(code, day.code, 4);
-    platform::write_stdout(listing_line(d, weekday_name(weekdayno(d)), code));
-  }
-  previous_ = d;
+  char code[5];
+  copyfield(code, day.code, 4);
+  platform::write_stdout(listing_line(d, weekday_name(weekdayno(d)), code));
   return true;
+}
+
+std::string uncovered_dates(Range range, std::int32_t first, std::int32_t last) {
+  // Only dates the calendar takes are stepped from: any other is named as it is.
+  auto step = [](std::int32_t date, int n) {
+    if (date_check_message(date)) return date;
+    return static_cast<std::int32_t>(calcdate(date, n));
+  };
+  std::string missing;
+  if (first > range.start) {
+    const std::int32_t before = step(first, -1);
+    if (before >= range.start) missing = format("%d to %d", range.start, before);
+  }
+  if (last < range.end) {
+    const std::int32_t after = step(last, 1);
+    if (after <= range.end) {
+      if (!missing.empty()) missing += " and ";
+      missing += format("%d to %d", after, range.end);
+    }
+  }
+  return missing;
 }
 
 int tally_file(std::FILE* file, Range range) {
   Tally tally(range);
   ScheduleReader reader(file);
+  bool unreadable_named = false;
   for (;;) {
     ScheduleEvent e = reader.next();
+    if (e.facts->unreadable > 0 && e.facts->part == 0 && !unreadable_named) {
+      unreadable_named = true;
+      std::fprintf(stderr, text::kUnreadableNote, static_cast<long long>(e.facts->file_line));
+    }
     bool go_on = true;
     switch (e.kind) {
       case ScheduleEvent::kReadError:
@@ -168,7 +184,14 @@ int tally_file(std::FILE* file, Range range) {
           return 1;
         }
         platform::write_stdout(format_report(tally.counts()));
-        if (tally.counts().counted() == 0) std::fputs(text::kSeeCheck, stderr);
+        if (tally.counts().counted() == 0) {
+          std::fputs(text::kSeeCheck, stderr);
+        } else {
+          const std::string missing = uncovered_dates(range, tally.first_date(), tally.last_date());
+          if (!missing.empty())
+            std::fprintf(stderr, text::kNotCovered, tally.first_date(), tally.last_date(),
+                         missing.c_str(), range.start, range.end);
+        }
         return 0;
       case ScheduleEvent::kNothing:
         break;

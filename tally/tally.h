@@ -34,6 +34,32 @@ struct Counts {
 // value was worked out.
 std::string format_report(const Counts& counts);
 
+// The order the days of a schedule keep: each new date is the day after the date before
+// it (a date may come again, to give it another code), and a date has at most one
+// working-day category.
+class DayOrder {
+ public:
+  enum class Step { kFirstDay, kNextDay, kSameDay, kGap };
+  // The next record's date. A date the calendar rejects, after the first, ends the
+  // program (calcdate).
+  Step step(std::int32_t date);
+  // A status code for the current date: false when it is its second.
+  bool add_status() { return ++statuses_ <= 1; }
+  bool started() const { return started_; }
+  std::int32_t previous() const { return previous_; }
+  // The order starts again from date (--check goes on past a gap).
+  void restart(std::int32_t date) {
+    started_ = true;
+    previous_ = date;
+    statuses_ = 0;
+  }
+
+ private:
+  bool started_ = false;
+  std::int32_t previous_ = 0;
+  int statuses_ = 0;
+};
+
 // The day steps over the records of one run.
 class Tally {
  public:
@@ -43,16 +69,22 @@ class Tally {
   bool year_check(int file_year);
   bool take(const DayRecord& day);
 
-  bool any_day_in_range() const { return !first_day_; }
+  bool any_day_in_range() const { return order_.started(); }
   const Counts& counts() const { return counts_; }
+  // The first and the last date in range that the records gave.
+  std::int32_t first_date() const { return first_date_; }
+  std::int32_t last_date() const { return order_.previous(); }
 
  private:
   Range range_;
   Counts counts_;
-  bool first_day_ = true;
-  int day_status_count_ = 0;
-  std::int32_t previous_ = 0;
+  DayOrder order_;
+  std::int32_t first_date_ = 0;
 };
+
+// What a report covers when its days do not reach START or END: "A to B" for each end
+// not reached, joined by " and "; empty when the days cover the whole range.
+std::string uncovered_dates(Range range, std::int32_t first, std::int32_t last);
 
 // Reads the schedule from file and tallies range: the listing, then the report or
 // the stop text. Gives 0 after the report, 1 after an orderly stop.

@@ -46,12 +46,27 @@ inline constexpr char kSeeCheck[] =
     "rostrix: nothing was counted; rostrix --check lists the lines of SCHEDULE.txt "
     "that did not count\n";
 
+// After a report whose days do not reach START or END: the first and last day
+// counted, the dates not covered, START and END.
+inline constexpr char kNotCovered[] =
+    "rostrix: the report covers %d to %d only: %s of the range %d,%d are not in it; "
+    "rostrix --check lists the lines of SCHEDULE.txt that did not count\n";
+// At the first line with a byte that is neither CP932 nor UTF-8: its number.
+inline constexpr char kUnreadableNote[] =
+    "rostrix: SCHEDULE.txt:%lld: a byte that is neither CP932 nor UTF-8, read as ?; "
+    "rostrix --check lists every such line\n";
+
 // rostrix --check: a line for each line at fault, "SCHEDULE.txt:LINE: REASON: the line".
 inline constexpr char kCheckFinding[] = "SCHEDULE.txt:%lld: %s: ";
 inline constexpr char kCheckFileFinding[] = "SCHEDULE.txt: %s\n";
 inline constexpr char kCheckNothingFound[] = "SCHEDULE.txt: every line is read as it looks\n";
-inline constexpr char kCheckReadAsUtf8[] = "SCHEDULE.txt: read as UTF-8\n";
-inline constexpr char kCheckReadAsUtf16[] = "SCHEDULE.txt: read as UTF-16\n";
+inline constexpr char kCheckReadAs[] = "SCHEDULE.txt: read as %s\n";
+inline constexpr char kCheckReadLineByLine[] =
+    "SCHEDULE.txt: read line by line%s: %lld lines as UTF-8, %lld as CP932\n";
+inline constexpr char kCheckAfterUtf8Mark[] = " after a UTF-8 byte-order mark";
+inline constexpr char kCheckUtf16NoMark[] =
+    "zero bytes between the letters: UTF-16 without a byte-order mark, which is not "
+    "read; save it as UTF-16 with one, UTF-8 or CP932";
 inline constexpr char kCheckNoYear[] = "no YEAR= line: nothing in the file is read";
 inline constexpr char kCheckYearNotAtStart[] =
     "not a year line: YEAR= in capitals at the start of the line, then the year";
@@ -83,6 +98,33 @@ inline constexpr char kCheckBeforeDay[] = "a continuation line before the first 
 inline constexpr char kCheckTwice[] = "the same date as a day line before it";
 inline constexpr char kCheckOutOfOrder[] = "a date before the day line above it";
 inline constexpr char kCheckDayRange[] = "a day number outside 01 to 31: the run stops here";
+inline constexpr char kCheckWideDigits[] =
+    "not a day line: full-width digits, where the day needs two half-width ones (01 to 31)";
+inline constexpr char kCheckWideMonth[] =
+    "not a month header: full-width letters, where JAN to DEC are half-width capitals";
+inline constexpr char kCheckBlankBeforeDay[] =
+    "not a day line: a blank before the day number, which starts the line";
+inline constexpr char kCheckYearDigits[] =
+    "the year needs four digits right after YEAR=: it is read as %d";
+inline constexpr char kCheckUnreadable[] =
+    "%zu byte(s) neither CP932 nor UTF-8: each is read as ?, which matches no code";
+inline constexpr char kCheckZeroByte[] = "a zero byte: the rest of the line is not read";
+inline constexpr char kCheckLoneCr[] =
+    "a carriage return without a line feed: the lines it separates are read as one";
+inline constexpr char kCheckLongLine[] =
+    "the line runs past 9,998 bytes: its bytes from there on are read as a line of "
+    "their own, here %s";
+inline constexpr char kCheckTextEnd[] =
+    "a byte 1A ends the text here: the rest of this line and the %lld line(s) after it "
+    "are not read";
+inline constexpr char kCheckGap[] =
+    "a gap: the day before this one is missing (%d follows %d); a run whose range holds "
+    "both stops here";
+inline constexpr char kCheckTwoStatus[] =
+    "a second working-day code for %d (one of WORK NOWK EXWK \x8b\x78\x89\xc9 per day): a "
+    "run whose range holds it stops here";  // 休暇
+inline constexpr char kCheckNotADate[] =
+    "not a date of the calendar (%d): a run whose range holds it ends here";
 
 // What the console's stand-in prints on standard output when there is no console.
 inline constexpr char kNoConsole[] = "DISPLAY: console open error\n";

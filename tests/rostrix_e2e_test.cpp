@@ -147,7 +147,7 @@ TEST(Rostrix, AResultThatCannotBeWrittenIsAFailure) {
   for (bool closed : {false, true}) {
     TempDir dir;
     testing_support::write_file(dir / "SCHEDULE.txt", cp932(kApril));
-    Launch launch({ROSTRIX, "20230401,20230430"});
+    Launch launch({ROSTRIX, "20230401,20230403"});
     launch.cwd = dir.path();
     if (closed) {
       launch.close_stdout = true;
@@ -288,12 +288,13 @@ TEST(Rostrix, CheckListsTheLinesThatDidNotCount) {
   launch.cwd = EXAMPLES_DIR;
   Outcome sample = testing_support::run(launch);
   EXPECT_EQ(sample.status, 0);
-  EXPECT_EQ(sample.out, "SCHEDULE.txt: every line is read as it looks\n");
+  EXPECT_EQ(sample.out, "SCHEDULE.txt: read as CP932\nSCHEDULE.txt: every line is read as it looks\n");
 
   const char* slips = "YEAR=2023\nAPR\n01  WORK\n02 work\n";
   Outcome check = rostrix(slips, {"--check"});
   EXPECT_EQ(check.status, 1);
   EXPECT_EQ(check.out,
+            "SCHEDULE.txt: read as ASCII, the same in CP932 and UTF-8\n"
             "SCHEDULE.txt:3: two spaces after the day number: the code is not read (one space is "
             "the layout): 01  WORK\n"
             "SCHEDULE.txt:4: a code in lower case: it is not counted: 02 work\n");

@@ -12,6 +12,7 @@
 #include "source_text.h"
 #include "support/cp932.h"
 #include "text/cp932.h"
+#include "text/unicode.h"
 #include "texts.h"
 
 namespace {
@@ -27,16 +28,27 @@ std::FILE* file_of(const std::string& bytes) {
   return f;
 }
 
-Lines lines_of(const std::string& bytes, tally::SourceEncoding* encoding = nullptr) {
+struct Read {
+  Lines lines;
+  std::vector<tally::LineFacts> facts;
+  tally::FileMark mark;
+};
+
+Read read_all(const std::string& bytes) {
   std::FILE* f = file_of(bytes);
   tally::LineReader reader(f);
-  Lines lines;
+  Read read;
   std::string_view line;
-  while (reader.next(line)) lines.emplace_back(line);
-  if (encoding) *encoding = reader.encoding();
+  while (reader.next(line)) {
+    read.lines.emplace_back(line);
+    read.facts.push_back(reader.facts());
+  }
+  read.mark = reader.mark();
   std::fclose(f);
-  return lines;
+  return read;
 }
+
+Lines lines_of(const std::string& bytes) { return read_all(bytes).lines; }
 
 // UTF-8 text of the Basic Multilingual Plane as UTF-16 bytes of either order.
 std::string utf16(const std::string& utf8, bool big_endian) {
@@ -64,92 +76,108 @@ TEST(SourceText, WhatEditorsSaveReadsAsTheSameScheduleInCp932) {
   const struct {
     const char* name;
     std::string bytes;
-    tally::SourceEncoding encoding;
+    tally::FileMark mark;
   } kCases[] = {
-      {"UTF-8", kSchedule, tally::SourceEncoding::kUtf8},
-      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + kSchedule, tally::SourceEncoding::kUtf8},
-      {"UTF-16, little-endian", "\xFF\xFE" + utf16(kSchedule, false), tally::SourceEncoding::kUtf16Le},
-      {"UTF-16, big-endian", "\xFE\xFF" + utf16(kSchedule, true), tally::SourceEncoding::kUtf16Be},
-      {"CP932", cp932(kSchedule), tally::SourceEncoding::kCp932},
+      {"UTF-8", kSchedule, tally::FileMark::kNone},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + kSchedule, tally::FileMark::kUtf8},
+      {"UTF-16, little-endian", "\xFF\xFE" + utf16(kSchedule, false), tally::FileMark::kUtf16Le},
+      {"UTF-16, big-endian", "\xFE\xFF" + utf16(kSchedule, true), tally::FileMark::kUtf16Be},
+      {"CP932", cp932(kSchedule), tally::FileMark::kNone},
   };
   for (const auto& c : kCases) {
-    tally::SourceEncoding encoding;
-    EXPECT_EQ(lines_of(c.bytes, &encoding), expected) << c.name;
-    EXPECT_EQ(encoding, c.encoding) << c.name;
+    const Read read = read_all(c.bytes);
+    EXPECT_EQ(read.lines, expected) << c.name;
+    EXPECT_EQ(read.mark, c.mark) << c.name;
   }
 }
 
-TEST(SourceText, OnlyAFileThatIsUtf8ThroughoutIsReadAsUtf8) {
-  // Each of these stays as its bytes: CP932 is the default.
-  const std::string mixed = cp932(kSchedule) + "\n07 " + "出社\n";  // a line saved as UTF-8
-  const std::string ascii = "YEAR=2025\nAPR\n01 WORK\n";
-  const std::string broken_at_the_end = kSchedule + "\n\x8f\x6f\n";
-  // A UTF-8 file longer than one read, broken only in its last bytes.
-  const std::string long_then_broken = std::string(70000, 'x') + "出社\n" + "\xFF";
-  for (const std::string& bytes : {mixed, ascii, broken_at_the_end, long_then_broken}) {
-    tally::SourceEncoding encoding;
-    Lines lines = lines_of(bytes, &encoding);
-    std::string joined;
-    for (const std::string& line : lines) joined += line;
-    EXPECT_EQ(encoding, tally::SourceEncoding::kCp932);
-    std::string without_cr;
-    for (char ch : bytes)
-      if (ch != '\r') without_cr += ch;
-    EXPECT_EQ(joined, without_cr);
+// Each line is read as what it is, whatever the lines around it are: a schedule that
+// mixes UTF-8 and CP932 lines, or has a stray byte, reads as its lines mean.
+TEST(SourceText, EachLineIsReadAsWhatItIs) {
+  using E = tally::LineEncoding;
+  const std::string utf8_day = "01 休暇 出張\n";
+  const std::string cp932_day = cp932(utf8_day);
+  const struct {
+    const char* name;
+    std::string line;
+    std::string read;  // as CP932
+    E encoding;
+    std::size_t unreadable;
+  } kCases[] = {
+      {"ASCII", "01 WORK\n", "01 WORK\n", E::kAscii, 0},
+      {"UTF-8", utf8_day, cp932_day, E::kUtf8, 0},
+      {"CP932", cp932_day, cp932_day, E::kCp932, 0},
+      {"UTF-8 with a stray Latin-1 byte", "01 休暇 caf\xE9\n", cp932("01 休暇 caf?\n"), E::kUtf8, 1},
+      {"CP932 with a stray byte", cp932("01 休暇 ") + "\xFF\n", cp932("01 休暇 ?\n"), E::kCp932, 1},
+      {"a lead byte before the line end", "# caf\xE9\n", "# caf?\n", E::kUtf8, 1},
+      {"an emoji", "01 WORK \xF0\x9F\x98\x80\n", "01 WORK ?\n", E::kUtf8, 0},
+  };
+  // The same lines inside a file of the other kind, before and after.
+  for (const auto& c : kCases) {
+    for (const std::string& around : {std::string("02 WORK\n"), cp932("02 出社\n"), std::string("02 出社\n")}) {
+      const Read read = read_all(around + c.line + around);
+      ASSERT_EQ(read.lines.size(), 3u) << c.name;
+      EXPECT_EQ(read.lines[1], c.read) << c.name;
+      EXPECT_EQ(read.facts[1].encoding, c.encoding) << c.name;
+      EXPECT_EQ(read.facts[1].unreadable, c.unreadable) << c.name;
+      EXPECT_EQ(read.lines[0], around == "02 出社\n" ? cp932(around) : around) << c.name;
+    }
   }
 }
 
 TEST(SourceText, Utf8FormIsCheckedStrictly) {
   const struct {
     std::string bytes;
-    bool valid, beyond_ascii;
+    bool valid;
+    std::size_t unreadable;
   } kCases[] = {
-      {"plain", true, false},
-      {"出社", true, true},
-      {"\xF0\x9F\x98\x80", true, true},  // beyond the BMP
-      {"\xC0\x80", false, true},          // overlong
-      {"\xE0\x80\x80", false, true},      // overlong
-      {"\xED\xA0\x80", false, true},      // a surrogate
-      {"\xF4\x90\x80\x80", false, true},  // past U+10FFFF
-      {"\xE5\x87", false, true},          // cut off
-      {"\x8f\x6f\x8e\xd0", false, true},  // 出社 in CP932
+      {"plain", true, 0},
+      {"出社", true, 0},
+      {"\xF0\x9F\x98\x80", true, 0},  // beyond the BMP
+      {"\xC0\x80", false, 2},          // overlong
+      {"\xE0\x80\x80", false, 3},      // overlong
+      {"\xED\xA0\x80", false, 3},      // a surrogate
+      {"\xF4\x90\x80\x80", false, 4},  // past U+10FFFF
+      {"\xE5\x87", false, 2},          // cut off
+      {"\x8f\x6f\x8e\xd0", false, 3},  // 出社 in CP932: two stray bytes and a broken start
   };
   for (const auto& c : kCases) {
-    tally::Utf8Check whole, bytewise;
-    whole.feed(c.bytes);
-    for (char ch : c.bytes) bytewise.feed(std::string(1, ch));
-    EXPECT_EQ(whole.valid(), c.valid) << c.bytes;
-    EXPECT_EQ(bytewise.valid(), c.valid) << c.bytes;
-    EXPECT_EQ(whole.beyond_ascii(), c.beyond_ascii) << c.bytes;
+    EXPECT_EQ(platform::is_utf8(c.bytes), c.valid) << c.bytes;
+    EXPECT_EQ(platform::utf8_unreadable_bytes(c.bytes), c.unreadable) << c.bytes;
   }
 }
 
-TEST(SourceText, ConversionIsTheSameInPiecesOfAnySize) {
-  const std::string expected = cp932(kSchedule);
+TEST(SourceText, Utf16ConversionIsTheSameInPiecesOfAnySize) {
+  const std::string expected = cp932(kSchedule) + "A?B?C";
+  // A pair of surrogates (U+1F600, which CP932 lacks) and a lone high surrogate, whose
+  // next unit is kept.
+  const std::string tail_le = std::string("A\0\x3D\xD8\x00\xDE" "B\0\x00\xD8" "C\0", 12);
+  const std::string tail_be = std::string("\0A\xD8\x3D\xDE\x00" "\0B\xD8\x00" "\0C", 12);
   const struct {
-    tally::SourceEncoding encoding;
+    bool big_endian;
     std::string bytes;
   } kCases[] = {
-      {tally::SourceEncoding::kUtf8, kSchedule},
-      {tally::SourceEncoding::kUtf16Le, utf16(kSchedule, false)},
-      {tally::SourceEncoding::kUtf16Be, utf16(kSchedule, true)},
+      {false, utf16(kSchedule, false) + tail_le},
+      {true, utf16(kSchedule, true) + tail_be},
   };
   for (const auto& c : kCases) {
     for (std::size_t piece = 1; piece <= 5; ++piece) {
-      tally::ToCp932 to(c.encoding);
+      tally::Utf16ToCp932 to(c.big_endian);
       std::string out;
       for (std::size_t i = 0; i < c.bytes.size(); i += piece) to.convert(c.bytes.substr(i, piece), out);
       to.finish(out);
-      EXPECT_EQ(out, expected) << static_cast<int>(c.encoding) << " in pieces of " << piece;
+      EXPECT_EQ(out, expected) << c.big_endian << " in pieces of " << piece;
     }
   }
+  // A lone surrogate at the very end, and a lone low one.
+  EXPECT_EQ(platform::utf16_to_cp932(u"x\xD800"), "x?");
+  EXPECT_EQ(platform::utf16_to_cp932(u"\xDC00x"), "?x");
 }
 
 TEST(SourceText, ACharacterCp932LacksMatchesNoCode) {
-  tally::ToCp932 to(tally::SourceEncoding::kUtf8);
+  platform::Cp932Writer writer;
   std::string out;
-  to.convert("01 caf\xC3\xA9\n02 WORK\n03 \xE5", out);  // é has no CP932 form; 出 cut off
-  to.finish(out);
+  writer.append_utf8("01 caf\xC3\xA9\n02 WORK\n03 \xE5", out);  // é has no CP932 form; 出 cut off
   EXPECT_EQ(out, "01 caf?\n02 WORK\n03 ?");
 }
 
@@ -189,7 +217,7 @@ TEST(Check, FindsEachLineTheTallyReadsOtherwiseThanItLooks) {
       {"\t出社\n", tally::text::kCheckTab},
       {"Apr\n", tally::text::kCheckMonthHeader},
       {"MAYDAY\n", tally::text::kCheckMonthHeader},
-      {"01 NOWK\n", tally::text::kCheckTwice},
+      {"01\n", tally::text::kCheckTwice},
       {"00 WORK\n", tally::text::kCheckDayRange},
   };
   for (const auto& c : kCases) {
@@ -203,7 +231,7 @@ TEST(Check, FindsEachLineTheTallyReadsOtherwiseThanItLooks) {
     }
     ASSERT_EQ(result.findings.size(), 1u) << c.line;
     EXPECT_EQ(result.findings[0].line_number, 4) << c.line;
-    EXPECT_STREQ(result.findings[0].reason, c.reason) << c.line;
+    EXPECT_EQ(result.findings[0].reason, c.reason) << c.line;
   }
 }
 
@@ -233,14 +261,22 @@ TEST(Check, FindsWhatConcernsTheFileAndOrder) {
 
 TEST(Check, ReportSaysWhereAndWhy) {
   tally::CheckResult result;
-  result.encoding = tally::SourceEncoding::kUtf8;
+  result.utf8_lines = 3;
   result.findings = {{4, tally::text::kCheckTwoSpaces, "02  WORK"}, {0, tally::text::kCheckNoYear, ""}};
   EXPECT_EQ(tally::format_check(result),
             "SCHEDULE.txt: read as UTF-8\n"
             "SCHEDULE.txt:4: two spaces after the day number: the code is not read (one space is "
             "the layout): 02  WORK\n"
             "SCHEDULE.txt: no YEAR= line: nothing in the file is read\n");
-  EXPECT_EQ(tally::format_check({}), "SCHEDULE.txt: every line is read as it looks\n");
+  result = {};
+  result.cp932_lines = 2;
+  EXPECT_EQ(tally::format_check(result),
+            "SCHEDULE.txt: read as CP932\nSCHEDULE.txt: every line is read as it looks\n");
+  result.utf8_lines = 5;
+  result.mark = tally::FileMark::kUtf8;
+  EXPECT_EQ(tally::format_check(result),
+            "SCHEDULE.txt: read line by line after a UTF-8 byte-order mark: 5 lines as UTF-8, 2 as "
+            "CP932\nSCHEDULE.txt: every line is read as it looks\n");
 }
 
 }  // namespace

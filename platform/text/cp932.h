@@ -1,17 +1,13 @@
-// Code page 932 and the text around it: to UTF-8 for Unix terminals, from UTF-16 for
-// files an editor saved in Unicode, and control bytes made visible for a console.
+// Code page 932 for people: to UTF-8 for Unix terminals, and control bytes made
+// visible for a console.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace platform {
+#include "text/unicode.h"
 
-// Whether the byte starts a double-byte CP932 character, whose second byte may look
-// like ASCII (0x5C, the path separator '\\', among them).
-constexpr bool is_cp932_lead(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
+namespace platform {
 
 // Converts CP932 text to UTF-8. A byte that does not start a valid CP932 character
 // (or a lead byte cut off at the end) passes through unchanged.
@@ -34,9 +30,5 @@ void append_visible_control(std::string& out, unsigned char c);
 // CP932 text for a console that shows CP932 itself (Windows): each control byte as
 // cat -v shows it, every other byte unchanged.
 std::string cp932_visible_controls(std::string_view text);
-
-// UTF-16 code units (in the machine's order) to CP932; a character CP932 lacks, or a
-// lone surrogate, becomes '?'.
-std::string utf16_to_cp932(std::u16string_view text);
 
 }  // namespace platform

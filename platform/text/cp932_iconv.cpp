@@ -12,11 +12,6 @@ iconv_t converter() {
   return cd;
 }
 
-iconv_t from_utf16() {
-  static iconv_t cd = iconv_open("CP932", "UTF-16LE");
-  return cd;
-}
-
 bool all_ascii(std::string_view text) {
   for (unsigned char c : text)
     if (c >= 0x80) return false;
@@ -91,30 +86,18 @@ std::string cp932_for_terminal(std::string_view text) {
   return out;
 }
 
-std::string utf16_to_cp932(std::u16string_view text) {
-  std::string out;
-  iconv_t cd = from_utf16();
-  // Little-endian bytes, whatever the machine.
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    for (char16_t unit : text) out.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
-    return out;
-  }
-  run_iconv(cd, &bytes[0], bytes.size(), out, [](std::string& o, char*& in, size_t& in_left) {
-    // A character CP932 lacks (a pair of surrogates counts as one), or a lone half.
-    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
-                                            static_cast<unsigned char>(in[1]) << 8);
-    const std::size_t skip = unit >= 0xD800 && unit <= 0xDBFF && in_left >= 4 ? 4 : 2;
-    o.push_back('?');
-    in += skip < in_left ? skip : in_left;
-    in_left -= skip < in_left ? skip : in_left;
-  });
-  return out;
+std::string cp932_of(char32_t point) {
+  static iconv_t cd = iconv_open("CP932", "UTF-32LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  char in[4] = {static_cast<char>(point & 0xFF), static_cast<char>(point >> 8 & 0xFF),
+                static_cast<char>(point >> 16 & 0xFF), static_cast<char>(point >> 24)};
+  char bytes[8];
+  char* src = in;
+  char* dst = bytes;
+  size_t in_left = sizeof in, out_left = sizeof bytes;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &src, &in_left, &dst, &out_left) == static_cast<size_t>(-1)) return {};
+  return std::string(bytes, static_cast<std::size_t>(dst - bytes));
 }
 
 }  // namespace platform

@@ -1,19 +1,26 @@
 // Code page 932 on Windows: the system's own tables.
 #include <windows.h>
 
-#include "text/cp932.h"
+#include "text/unicode.h"
 
 namespace platform {
 
-std::string utf16_to_cp932(std::u16string_view text) {
-  if (text.empty()) return {};
-  static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' UTF-16");
-  const auto* units = reinterpret_cast<const wchar_t*>(text.data());
-  const int count = static_cast<int>(text.size());
-  const int needed = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, units, count, nullptr, 0, "?", nullptr);
-  std::string out(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
-  if (needed > 0) WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, units, count, &out[0], needed, "?", nullptr);
-  return out;
+std::string cp932_of(char32_t point) {
+  wchar_t units[2];
+  int count = 1;
+  if (point >= 0x10000) {
+    units[0] = static_cast<wchar_t>(0xD800 + ((point - 0x10000) >> 10));
+    units[1] = static_cast<wchar_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+    count = 2;
+  } else {
+    units[0] = static_cast<wchar_t>(point);
+  }
+  char bytes[8];
+  BOOL defaulted = FALSE;
+  const int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, units, count, bytes, sizeof bytes,
+                                    nullptr, &defaulted);
+  if (n <= 0 || defaulted) return {};
+  return std::string(bytes, static_cast<std::size_t>(n));
 }
 
 }  // namespace platform

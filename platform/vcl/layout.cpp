@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/cp932.h"
+#include "text/unicode.h"
 
 namespace vcl {
 
@@ -15,15 +15,11 @@ int ScaleToDpi(int value, int dpi) {
 
 namespace {
 
-// The length in bytes of the character that starts at text[at].
+// The length in bytes of the character that starts at text[at]; a byte that starts
+// none stands alone.
 std::size_t character_at(const std::string& text, std::size_t at, bool cp932) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  if (cp932) {
-    return platform::is_cp932_lead(lead) && at + 1 < text.size() ? 2 : 1;
-  }
-  std::size_t n = 1;
-  while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) ++n;
-  return n;
+  if (cp932) return std::max<std::size_t>(1, platform::cp932_character_at(text, at));
+  return platform::decode_utf8(std::string_view(text).substr(at)).length;
 }
 
 void wrap_line(const std::string& text, int max_width,
@@ -189,32 +185,8 @@ int FitOnScreen(int position, int size, int area_start, int area_size) {
 }
 
 bool ShowAsCp932(const std::string& name) {
-  bool beyond_ascii = false, utf8 = true, cp932 = true;
-  int need = 0;  // UTF-8 continuation bytes still to come
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (c >= 0x80) beyond_ascii = true;
-    if (need > 0) {
-      utf8 = utf8 && (c & 0xC0) == 0x80;
-      --need;
-    } else if (c >= 0xC2 && c <= 0xF4) {
-      need = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-    } else if (c >= 0x80) {
-      utf8 = false;
-    }
-  }
-  utf8 = utf8 && need == 0;
-  for (std::size_t i = 0; i < name.size() && cp932; ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (platform::is_cp932_lead(c)) {
-      const unsigned char trail = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
-      cp932 = trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
-      ++i;
-    } else {
-      cp932 = c < 0x80 || (c >= 0xA1 && c <= 0xDF);  // ASCII, or a half-width kana
-    }
-  }
-  return beyond_ascii && !utf8 && cp932;
+  return platform::beyond_ascii(name) && !platform::is_utf8(name) &&
+         platform::cp932_unreadable_bytes(name) == 0;
 }
 
 }  // namespace vcl
