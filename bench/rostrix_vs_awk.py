@@ -6,7 +6,8 @@ shown too, since it is part of both.
 
 Usage: python3 bench/rostrix_vs_awk.py [RUNS] [--baseline ROSTRIX]
 (builds the release preset first). --baseline times another build of rostrix on the
-same files in the same sitting, for a before-and-after comparison of a change."""
+same files in the same sitting, for a before-and-after comparison of a change. Then the
+100- and 400-year schedules saved as UTF-8 are timed against the same in CP932."""
 import os
 import pathlib
 import statistics
@@ -77,6 +78,21 @@ def main():
                 b = medians[2]
                 row += f" {b * 1000:>11.2f} {a / b:>5.1f}x"
             print(row)
+        print(f"{'years':>5} {'CP932 ms':>9} {'UTF-8 ms':>9} {'UTF-8/CP932':>12}")
+        for years in (100, 400):
+            folder = os.path.join(work, f"{years}-utf8")
+            os.mkdir(folder)
+            with open(os.path.join(folder, "SCHEDULE.txt"), "wb") as f:
+                subprocess.run([sys.executable, str(ROOT / "bench/make_schedule.py"), str(years),
+                                "--utf8"], stdout=f, check=True)
+            end = f"{1999 + years}1231"
+            cp932_folder = os.path.join(work, str(years))
+            times = [[], []]
+            for _ in range(RUNS):
+                times[0].append(seconds([rostrix, f"20000101,{end}"], cp932_folder))
+                times[1].append(seconds([rostrix, f"20000101,{end}"], folder))
+            c, u = statistics.median(times[0]), statistics.median(times[1])
+            print(f"{years:>5} {c * 1000:>9.2f} {u * 1000:>9.2f} {u / c:>11.2f}x")
 
 
 if __name__ == "__main__":

@@ -92,15 +92,19 @@ double calcdayx(double date) {
   return serial + p.day - 1;
 }
 
-int weekdayno(std::int32_t date) {
+int weekday_of_serial(double serial) {
   // Serials are whole numbers from 0 up, so integer remainders are those of fmod.
-  auto s = static_cast<std::int64_t>(calcdayx(date));
+  auto s = static_cast<std::int64_t>(serial);
   int r = static_cast<int>((s % 7 + 2) % 7);
   return r == 0 ? 7 : r;
 }
 
-double calcdate(double date, double n) {
-  double rest = calcdayx(date) + n;
+int weekdayno(std::int32_t date) { return weekday_of_serial(calcdayx(date)); }
+
+double calcdate(double date, double n) { return date_of_serial(calcdayx(date) + n); }
+
+double date_of_serial(double serial) {
+  double rest = serial;
   std::int64_t year = 1900;
   if (rest >= 365) {
     // Estimate from the mean Gregorian year, then settle on the year whose

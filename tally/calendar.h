@@ -40,6 +40,11 @@ int weekdayno(std::int32_t date);
 // year-by-year walk gave it.
 double calcdate(double date, double n);
 
+// The two halves of calcdate and weekdayno, for a caller that knows a date's serial:
+// the YYYYMMDD date of a serial, and the weekday number of a serial.
+double date_of_serial(double serial);
+int weekday_of_serial(double serial);
+
 // Three-letter weekday name of weekday number w (1..7).
 const char* weekday_name(int w);
 

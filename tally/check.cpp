@@ -78,7 +78,7 @@ CheckResult check_schedule(std::FILE* file) {
     auto find = [&](std::string reason) {
       result.findings.push_back({facts.file_line, std::move(reason), std::string(shown)});
     };
-    for (const std::string& slip : e.slips) {
+    for (const std::string& slip : reader.slips()) {
       if (slip == text::kCheckUtf16NoMark) utf16_without_mark = true;
       // Every line of such a file holds zero bytes: the file's finding says it once.
       if (utf16_without_mark && slip == text::kCheckZeroByte) continue;

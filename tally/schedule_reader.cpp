@@ -1,7 +1,9 @@
 #include "schedule_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "texts.h"
 
@@ -64,6 +66,20 @@ const TypeCode kTypeCodes[6] = {
 };
 
 int code_at(std::string_view line, std::size_t offset, bool ignore_case) {
+  if (!ignore_case) {
+    // Once a day line: four bytes compared as one word with each code.
+    static const auto words = [] {
+      std::array<std::uint32_t, 6> w{};
+      for (int k = 0; k < 6; ++k) std::memcpy(&w[k], kTypeCodes[k].bytes, 4);
+      return w;
+    }();
+    if (offset + 4 > line.size()) return -1;
+    std::uint32_t word;
+    std::memcpy(&word, line.data() + offset, 4);
+    for (int k = 0; k < 6; ++k)
+      if (word == words[k]) return k;
+    return -1;
+  }
   for (int k = 0; k < 6; ++k) {
     const char* code = kTypeCodes[k].bytes;
     const bool latin = static_cast<unsigned char>(code[0]) < 0x80;
@@ -153,7 +169,8 @@ void LineReader::end_text_at(std::size_t after) {
 // ended there.
 bool LineReader::gather() {
   // What is left of the line's text lives in raw_ or the decoder, which this overwrites.
-  std::string rest(text_.substr(text_pos_));
+  std::string rest;
+  if (text_pos_ < text_.size()) rest.assign(text_.substr(text_pos_));
   raw_size_ = 0;
   raw_whole_ = false;
   unsigned char high = 0;
@@ -198,8 +215,10 @@ bool LineReader::gather() {
     pos_ += i;
   }
   if (raw_size_ == 0) return false;
-  const LineText t = utf16_ ? LineText{std::string_view(raw_, raw_size_), LineEncoding::kUtf16, 0}
-                            : decoder_.decode(std::string_view(raw_, raw_size_), high >= 0x80);
+  const std::string_view raw(raw_, raw_size_);
+  const LineText t = utf16_          ? LineText{raw, LineEncoding::kUtf16, 0}
+                     : high < 0x80 ? LineText{raw, LineEncoding::kAscii, 0}
+                                     : decoder_.decode(raw, true);
   next_facts_.encoding = t.encoding;
   next_facts_.unreadable += t.unreadable;
   next_facts_.lone_cr = next_facts_.lone_cr || lone_cr;
@@ -355,24 +374,24 @@ std::string format(const char* fmt, Args... args) {
 
 }  // namespace
 
-void ScheduleReader::explain(const Classified& c, std::string_view line, bool zero_byte,
-                             ScheduleEvent& e) const {
+void ScheduleReader::explain(const Classified& c, std::string_view line, bool zero_byte) {
+  slips_.clear();
   const LineFacts& facts = lines_.facts();
-  if (facts.unreadable > 0) e.slips.push_back(format(text::kCheckUnreadable, facts.unreadable));
+  if (facts.unreadable > 0) slips_.push_back(format(text::kCheckUnreadable, facts.unreadable));
   // The first line's letters each followed or led by a zero byte: UTF-16 without a mark.
   const bool utf16_letters = facts.file_line == 1 && facts.part == 0 && zero_byte &&
                              (line.empty() || line.size() == 1);
-  if (utf16_letters) e.slips.push_back(text::kCheckUtf16NoMark);
-  else if (zero_byte) e.slips.push_back(text::kCheckZeroByte);
-  if (facts.lone_cr) e.slips.push_back(text::kCheckLoneCr);
-  if (facts.part > 0) e.slips.push_back(format(text::kCheckLongLine, kind_name(c.kind)));
+  if (utf16_letters) slips_.push_back(text::kCheckUtf16NoMark);
+  else if (zero_byte) slips_.push_back(text::kCheckZeroByte);
+  if (facts.lone_cr) slips_.push_back(text::kCheckLoneCr);
+  if (facts.part > 0) slips_.push_back(format(text::kCheckLongLine, kind_name(c.kind)));
   const char* why = nullptr;
   switch (c.kind) {
     case LineKind::kFirstYear:
     case LineKind::kYear: {
       bool four_digits = true;
       for (std::size_t i = 5; i < 9; ++i) four_digits = four_digits && digit(at(line, i));
-      if (!four_digits) e.slips.push_back(format(text::kCheckYearDigits, c.value));
+      if (!four_digits) slips_.push_back(format(text::kCheckYearDigits, c.value));
       break;
     }
     case LineKind::kMonthHeader:
@@ -393,7 +412,7 @@ void ScheduleReader::explain(const Classified& c, std::string_view line, bool ze
       why = why_code(line, c.kind);
       break;
   }
-  if (why) e.slips.push_back(why);
+  if (why) slips_.push_back(why);
 }
 
 ScheduleEvent ScheduleReader::next() {
@@ -415,7 +434,7 @@ ScheduleEvent ScheduleReader::next() {
   event.kind = ScheduleEvent::kNothing;
 
   const Classified c = classify_line(line, year_seen_, month_seen_);
-  if (explain_) explain(c, line, zero != std::string_view::npos, event);
+  if (explain_) explain(c, line, zero != std::string_view::npos);
   switch (c.kind) {
     case LineKind::kIgnored:
       break;

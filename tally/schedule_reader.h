@@ -141,9 +141,6 @@ struct ScheduleEvent {
                              // exact however long the file
   std::string_view line;     // the line as read, for the day-number messages
   const LineFacts* facts;    // of this line
-  // Only when the reader explains: why the line is not read as it looks, one reason
-  // each; empty for a line read as it looks.
-  std::vector<std::string> slips;
 };
 
 class ScheduleReader {
@@ -152,14 +149,18 @@ class ScheduleReader {
   explicit ScheduleReader(std::FILE* file, bool explain = false)
       : lines_(file, explain), explain_(explain) {}
   ScheduleEvent next();
+  // Only when the reader explains: why the last line is not read as it looks, one
+  // reason each; empty for a line read as it looks.
+  const std::vector<std::string>& slips() const { return slips_; }
   const LineReader& lines() const { return lines_; }
   bool year_seen() const { return year_seen_; }
 
  private:
-  void explain(const Classified& c, std::string_view line, bool zero_byte, ScheduleEvent& e) const;
+  void explain(const Classified& c, std::string_view line, bool zero_byte);
 
   LineReader lines_;
   bool explain_;
+  std::vector<std::string> slips_;
   std::int64_t line_number_ = 0;
   bool year_seen_ = false;
   bool month_seen_ = false;

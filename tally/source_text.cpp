@@ -16,8 +16,8 @@ LineText LineDecoder::decode(std::string_view raw, bool beyond_ascii) {
     writer_.append_utf8(raw, converted_);
     return {converted_, LineEncoding::kUtf8, 0};
   }
+  if (platform::is_cp932(raw)) return {raw, LineEncoding::kCp932, 0};
   const std::size_t unread_as_cp932 = platform::cp932_unreadable_bytes(raw);
-  if (unread_as_cp932 == 0) return {raw, LineEncoding::kCp932, 0};
   const std::size_t unread_as_utf8 = platform::utf8_unreadable_bytes(raw);
   converted_.clear();
   // UTF-8 Japanese is often well-formed CP932 as well, CP932 Japanese almost never

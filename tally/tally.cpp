@@ -106,9 +106,21 @@ DayOrder::Step DayOrder::step(std::int32_t date) {
     return Step::kFirstDay;
   }
   if (date == previous_) return Step::kSameDay;
-  if (calcdate(previous_, 1) != static_cast<double>(date)) return Step::kGap;
+  // calcdate(previous, 1), from the serial when it is known.
+  const double next_serial = serial() + 1;
+  if (date_of_serial(next_serial) != static_cast<double>(date)) return Step::kGap;
   restart(date);
+  serial_known_ = true;
+  serial_ = next_serial;
   return Step::kNextDay;
+}
+
+double DayOrder::serial() {
+  if (!serial_known_) {
+    serial_ = calcdayx(previous_);
+    serial_known_ = true;
+  }
+  return serial_;
 }
 
 bool Tally::take(const DayRecord& day) {
@@ -135,7 +147,7 @@ bool Tally::take(const DayRecord& day) {
   }
   char code[5];
   copyfield(code, day.code, 4);
-  platform::write_stdout(listing_line(d, weekday_name(weekdayno(d)), code));
+  platform::write_stdout(listing_line(d, weekday_name(weekday_of_serial(order_.serial())), code));
   return true;
 }
 

@@ -41,8 +41,11 @@ class DayOrder {
  public:
   enum class Step { kFirstDay, kNextDay, kSameDay, kGap };
   // The next record's date. A date the calendar rejects, after the first, ends the
-  // program (calcdate).
+  // program (calcdayx).
   Step step(std::int32_t date);
+  // The day serial of the current date (calcdayx, which ends the program for a date the
+  // calendar rejects). Known without the calendar once the date followed its day before.
+  double serial();
   // A status code for the current date: false when it is its second.
   bool add_status() { return ++statuses_ <= 1; }
   bool started() const { return started_; }
@@ -52,12 +55,17 @@ class DayOrder {
     started_ = true;
     previous_ = date;
     statuses_ = 0;
+    serial_known_ = false;
   }
 
  private:
   bool started_ = false;
   std::int32_t previous_ = 0;
   int statuses_ = 0;
+  // A long tally spends most of its time in the calendar: each date's serial is worked
+  // out once, and the next day's from it.
+  bool serial_known_ = false;
+  double serial_ = 0;
 };
 
 // The day steps over the records of one run.

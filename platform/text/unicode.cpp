@@ -77,6 +77,18 @@ std::size_t cp932_unreadable_bytes(std::string_view text) {
   return unreadable;
 }
 
+bool is_cp932(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char c = *p++;
+    if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
+    if (!is_cp932_lead(c) || p == end || !is_cp932_trail(*p)) return false;
+    ++p;
+  }
+  return true;
+}
+
 bool beyond_ascii(std::string_view text) {
   for (unsigned char c : text)
     if (c >= 0x80) return true;

@@ -38,8 +38,9 @@ constexpr bool is_cp932_trail(unsigned char byte) {
 // The length of the CP932 character at text[at]: 1 or 2, or 0 for a byte that starts
 // none (0x80, 0xA0, 0xFD to 0xFF, a lead byte without its second byte).
 std::size_t cp932_character_at(std::string_view text, std::size_t at);
-// How many bytes of text start no CP932 character.
+// How many bytes of text start no CP932 character; whether none does.
 std::size_t cp932_unreadable_bytes(std::string_view text);
+bool is_cp932(std::string_view text);
 
 // Whether any byte of text is beyond ASCII.
 bool beyond_ascii(std::string_view text);
