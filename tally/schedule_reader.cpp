@@ -377,7 +377,7 @@ std::string format(const char* fmt, Args... args) {
 void ScheduleReader::explain(const Classified& c, std::string_view line, bool zero_byte) {
   slips_.clear();
   const LineFacts& facts = lines_.facts();
-  if (facts.unreadable > 0) slips_.push_back(format(text::kCheckUnreadable, facts.unreadable));
+  if (facts.unreadable > 0) slips_.push_back(format(text::kCheckUnreadable, static_cast<unsigned long long>(facts.unreadable)));
   // The first line's letters each followed or led by a zero byte: UTF-16 without a mark.
   const bool utf16_letters = facts.file_line == 1 && facts.part == 0 && zero_byte &&
                              (line.empty() || line.size() == 1);

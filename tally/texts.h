@@ -107,7 +107,7 @@ inline constexpr char kCheckBlankBeforeDay[] =
 inline constexpr char kCheckYearDigits[] =
     "the year needs four digits right after YEAR=: it is read as %d";
 inline constexpr char kCheckUnreadable[] =
-    "%zu byte(s) neither CP932 nor UTF-8: each is read as ?, which matches no code";
+    "%llu byte(s) neither CP932 nor UTF-8: each is read as ?, which matches no code";
 inline constexpr char kCheckZeroByte[] = "a zero byte: the rest of the line is not read";
 inline constexpr char kCheckLoneCr[] =
     "a carriage return without a line feed: the lines it separates are read as one";

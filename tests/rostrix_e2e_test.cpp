@@ -2,7 +2,12 @@
 // a pipe, console messages on a pseudo-terminal that is the controlling terminal.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "support/cp932.h"
 #include "support/subprocess.h"
@@ -260,24 +265,103 @@ TEST(Rostrix, HelpAndVersionOnStandardOutputWithStatusZero) {
   EXPECT_EQ(rostrix(nullptr, {"--versions"}).terminal, kUsage);
 }
 
+Outcome report_of(const std::string& bytes, const std::string& range = "20250401,20260331") {
+  TempDir dir;
+  testing_support::write_file(dir / "SCHEDULE.txt", bytes);
+  Launch launch({ROSTRIX, range});
+  launch.cwd = dir.path();
+  return testing_support::run(launch);
+}
+
+// The sample as editors save it, and as a schedule gets mixed up: the same report,
+// byte for byte; a byte that is neither CP932 nor UTF-8 is named on standard error.
 TEST(Rostrix, TheSampleSavedByAnEditorGivesTheSameBytes) {
   const std::string sample = testing_support::read_file(EXAMPLES_DIR "/SCHEDULE.txt");
   const std::string utf8 = platform::cp932_to_utf8(sample);
   ASSERT_NE(utf8, sample);
-  auto report = [](const std::string& bytes) {
-    TempDir dir;
-    testing_support::write_file(dir / "SCHEDULE.txt", bytes);
-    Launch launch({ROSTRIX, "20250401,20260331"});
-    launch.cwd = dir.path();
-    return testing_support::run(launch);
-  };
-  const Outcome cp932_run = report(sample);
+  const std::size_t half = utf8.find("\nOCT") + 1;
+  const std::size_t cp932_half = sample.find("\nOCT") + 1;
+  const Outcome cp932_run = report_of(sample);
   ASSERT_EQ(cp932_run.status, 0);
-  for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8}) {
-    const Outcome o = report(bytes);
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out, cp932_run.out);
-    EXPECT_EQ(o.terminal, "");
+  ASSERT_EQ(cp932_run.err, "");
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string err;
+  } kCases[] = {
+      {"UTF-8", utf8, ""},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8, ""},
+      {"UTF-8 with a stray Latin-1 byte in a remark", "# caf\xE9\r\n" + utf8,
+       "rostrix: SCHEDULE.txt:1: a byte that is neither CP932 nor UTF-8, read as ?; rostrix "
+       "--check lists every such line\n"},
+      {"UTF-8, then CP932 lines appended", utf8.substr(0, half) + sample.substr(cp932_half), ""},
+      {"CP932, then UTF-8 lines appended", sample.substr(0, cp932_half) + utf8.substr(half), ""},
+  };
+  for (const auto& c : kCases) {
+    const Outcome o = report_of(c.bytes);
+    EXPECT_EQ(o.status, 0) << c.name;
+    EXPECT_EQ(o.out, cp932_run.out) << c.name;
+    EXPECT_EQ(o.err, c.err) << c.name;
+    EXPECT_EQ(o.terminal, "") << c.name;
+  }
+}
+
+TEST(Rostrix, ANamedPipeIsReadByTheSameRuleWhateverItsSize) {
+  const std::string sample = testing_support::read_file(EXAMPLES_DIR "/SCHEDULE.txt");
+  std::string utf8 = platform::cp932_to_utf8(sample);
+  // Far more than any look-ahead: the year's remarks repeated in front.
+  std::string padding;
+  while (padding.size() < 500000) padding += "  備考: 四月から翌年三月まで\r\n";
+  utf8 = padding + utf8;
+  const Outcome expected = report_of(sample);
+  TempDir dir;
+  const std::string fifo = std::string(dir / "SCHEDULE.txt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::FILE* f = std::fopen(fifo.c_str(), "wb");
+    if (!f) return;
+    std::fwrite(utf8.data(), 1, utf8.size(), f);
+    std::fclose(f);
+  });
+  Launch launch({ROSTRIX, "20250401,20260331"});
+  launch.cwd = dir.path();
+  const Outcome o = testing_support::run(launch);
+  writer.join();
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, expected.out);
+}
+
+// A report whose days do not reach START or END says so on standard error, whatever
+// made the days end early; standard output and the status stay as they were.
+TEST(Rostrix, AReportThatDoesNotCoverItsRangeSaysSo) {
+  const std::string sample = testing_support::read_file(EXAMPLES_DIR "/SCHEDULE.txt");
+  const std::size_t october = sample.find("\nOCT") + 1;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string range;
+    std::string err;  // "": none
+  } kCases[] = {
+      {"the whole year", sample, "20250401,20260331", ""},
+      {"a 1A byte in mid-file", sample.substr(0, october) + "\x1a" + sample.substr(october),
+       "20250401,20260331", "20251001 to 20260331"},
+      {"a range beyond the file at both ends", sample, "20250101,20261231",
+       "20250101 to 20250331 and 20260401 to 20261231"},
+      {"a first day in full-width digits",
+       std::string(sample).replace(sample.find("\n01 ") + 1, 2, cp932("０１")), "20250401,20250430",
+       "20250401 to 20250401"},
+  };
+  for (const auto& c : kCases) {
+    const Outcome o = report_of(c.bytes, c.range);
+    EXPECT_EQ(o.status, 0) << c.name;
+    if (c.err.empty()) {
+      EXPECT_EQ(o.err, "") << c.name;
+      continue;
+    }
+    EXPECT_NE(o.err.find(": " + c.err + " of the range " + c.range + " are not in it; rostrix --check"),
+              std::string::npos)
+        << c.name << ": " << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << c.name;
   }
 }
 

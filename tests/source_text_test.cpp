@@ -186,46 +186,68 @@ TEST(ConsoleText, ControlBytesShowAsCatVShowsThem) {
             "00 ^[]0;PWNED^G^[[31mRED^?\n\t" + cp932("出社"));
 }
 
-// What --check finds in the line after a schedule's first day line; nullptr: nothing.
+// What --check finds in the line after a schedule's first day line; "": nothing.
 TEST(Check, FindsEachLineTheTallyReadsOtherwiseThanItLooks) {
+  namespace t = tally::text;
   const struct {
-    std::string line;
-    const char* reason;
+    std::string line;  // readable, stored as CP932
+    std::string reason;
   } kCases[] = {
-      {"02 WORK\n", nullptr},
-      {"02 WORK visit\n", nullptr},
-      {"02\n", nullptr},  // a day without a code
-      {"   出社\n", nullptr},
-      {"# a remark\n", nullptr},
-      {"  a remark after two spaces\n", nullptr},
-      {"　a remark after a full-width space\n", nullptr},
-      {"\n", nullptr},
-      {"MAY\n", nullptr},
-      {"02  WORK\n", tally::text::kCheckTwoSpaces},
-      {"02 work\n", tally::text::kCheckLowercase},
-      {"02 Nowk\n", tally::text::kCheckLowercase},
-      {"02 WRK\n", tally::text::kCheckUnknownCode},
-      {"02 WORKS\n", tally::text::kCheckCodeRunsOn},
-      {"02 WORK", tally::text::kCheckNoLineEnd},
-      {"2 WORK\n", tally::text::kCheckOneDigitDay},
-      {"02\tWORK\n", tally::text::kCheckTabAfterDay},
-      {"02　WORK\n", tally::text::kCheckWideSpaceAfterDay},
-      {"02-WORK\n", tally::text::kCheckNoSpaceAfterDay},
-      {"  出社\n", tally::text::kCheckIndent},
-      {"    出社\n", tally::text::kCheckIndent},
-      {"　出社\n", tally::text::kCheckIndent},
-      {"\t出社\n", tally::text::kCheckTab},
-      {"Apr\n", tally::text::kCheckMonthHeader},
-      {"MAYDAY\n", tally::text::kCheckMonthHeader},
-      {"01\n", tally::text::kCheckTwice},
-      {"00 WORK\n", tally::text::kCheckDayRange},
+      {"02 WORK\n", ""},
+      {"02 WORK visit\n", ""},
+      {"02\n", ""},  // a day without a code
+      {"   出社\n", ""},
+      {"# a remark\n", ""},
+      {"  a remark after two spaces\n", ""},
+      {"  15 people came\n", ""},
+      {"　a remark after a full-width space\n", ""},
+      {"\n", ""},
+      {"MAY\n", ""},
+      {"YEAR=2025\n", ""},
+      {"02  WORK\n", t::kCheckTwoSpaces},
+      {"02 work\n", t::kCheckLowercase},
+      {"02 Nowk\n", t::kCheckLowercase},
+      {"02 WRK\n", t::kCheckUnknownCode},
+      {"02 ＷＯＲＫ\n", t::kCheckUnknownCode},
+      {"02 WORKS\n", t::kCheckCodeRunsOn},
+      {"02 WORK", t::kCheckNoLineEnd},
+      {"2 WORK\n", t::kCheckOneDigitDay},
+      {"02\tWORK\n", t::kCheckTabAfterDay},
+      {"02　WORK\n", t::kCheckWideSpaceAfterDay},
+      {"02-WORK\n", t::kCheckNoSpaceAfterDay},
+      {"０２ WORK\n", t::kCheckWideDigits},
+      {" 02 WORK\n", t::kCheckBlankBeforeDay},
+      {"  02 WORK\n", t::kCheckBlankBeforeDay},
+      {"ＭＡＹ\n", t::kCheckWideMonth},
+      {"  出社\n", t::kCheckIndent},
+      {"    出社\n", t::kCheckIndent},
+      {"　出社\n", t::kCheckIndent},
+      {"\t出社\n", t::kCheckTab},
+      {"Apr\n", t::kCheckMonthHeader},
+      {"MAYDAY\n", t::kCheckMonthHeader},
+      {"year=2026\n", t::kCheckYearNotAtStart},
+      {"YEAR= 2025\n", "the year needs four digits right after YEAR=: it is read as 202"},
+      {"YEAR=２０２５\n", "the year needs four digits right after YEAR=: it is read as 0"},
+      {"YEAR=25\n", "the year needs four digits right after YEAR=: it is read as 25"},
+      {"01\n", t::kCheckTwice},
+      {"01 NOWK\n",
+       cp932("a second working-day code for 20250401 (one of WORK NOWK EXWK 休暇 per day): a run whose "
+       "range holds it stops here")},
+      {"03 WORK\n",
+       "a gap: the day before this one is missing (20250403 follows 20250401); a run whose range "
+       "holds both stops here"},
+      {"31 WORK\n",
+       "a gap: the day before this one is missing (20250431 follows 20250401); a run whose range "
+       "holds both stops here"},
+      {"00 WORK\n", t::kCheckDayRange},
+      {std::string("02 WORK \0visit\n", 15), t::kCheckZeroByte},
   };
   for (const auto& c : kCases) {
     const std::string bytes = cp932("YEAR=2025\nAPR\n01 WORK\n" + c.line);
     std::FILE* f = file_of(bytes);
     const tally::CheckResult result = tally::check_schedule(f);
     std::fclose(f);
-    if (!c.reason) {
+    if (c.reason.empty()) {
       EXPECT_TRUE(result.findings.empty()) << c.line << ": " << result.findings[0].reason;
       continue;
     }
@@ -235,28 +257,72 @@ TEST(Check, FindsEachLineTheTallyReadsOtherwiseThanItLooks) {
   }
 }
 
+// Findings as "LINE REASON", for schedules given as bytes.
+std::vector<std::string> reasons_of(const std::string& bytes) {
+  std::FILE* f = file_of(bytes);
+  const tally::CheckResult result = tally::check_schedule(f);
+  std::fclose(f);
+  std::vector<std::string> out;
+  for (const tally::Finding& finding : result.findings)
+    out.push_back(std::to_string(finding.line_number) + " " + finding.reason);
+  return out;
+}
+
 TEST(Check, FindsWhatConcernsTheFileAndOrder) {
-  auto reasons = [](const std::string& schedule) {
-    std::FILE* f = file_of(cp932(schedule));
-    const tally::CheckResult result = tally::check_schedule(f);
-    std::fclose(f);
-    std::vector<std::string> out;
-    for (const tally::Finding& finding : result.findings)
-      out.push_back(std::to_string(finding.line_number) + " " + finding.reason);
-    return out;
-  };
-  using tally::text::kCheckNoYear;
-  EXPECT_EQ(reasons("APR\n01 WORK\n"), std::vector<std::string>{"0 " + std::string(kCheckNoYear)});
-  EXPECT_EQ(reasons("year=2025\nAPR\n"),
-            (std::vector<std::string>{"1 " + std::string(tally::text::kCheckYearNotAtStart),
-                                      "0 " + std::string(kCheckNoYear)}));
-  EXPECT_EQ(reasons("YEAR=2025\nAPR\n02 WORK\n01 WORK\n"),
-            std::vector<std::string>{"4 " + std::string(tally::text::kCheckOutOfOrder)});
+  auto reasons = [](const std::string& schedule) { return reasons_of(cp932(schedule)); };
+  namespace t = tally::text;
+  using V = std::vector<std::string>;
+  auto at = [](int line, const std::string& reason) { return std::to_string(line) + " " + reason; };
+  EXPECT_EQ(reasons("APR\n01 WORK\n"), V{at(0, t::kCheckNoYear)});
+  EXPECT_EQ(reasons("year=2025\nAPR\n"), (V{at(1, t::kCheckYearNotAtStart), at(0, t::kCheckNoYear)}));
+  EXPECT_EQ(reasons("YEAR=2025\nAPR\n02 WORK\n01 WORK\n"), V{at(4, t::kCheckOutOfOrder)});
   EXPECT_EQ(reasons("YEAR=2025\n01 WORK\nAPR\n   WORK\n"),
-            (std::vector<std::string>{"2 " + std::string(tally::text::kCheckBeforeMonth),
-                                      "4 " + std::string(tally::text::kCheckBeforeDay)}));
+            (V{at(2, t::kCheckBeforeMonth), at(4, t::kCheckBeforeDay)}));
   // A year turning over is no disorder.
   EXPECT_TRUE(reasons("YEAR=2025\nDEC\n31 WORK\nYEAR=2026\nJAN\n01 WORK\n").empty());
+  // A date the calendar rejects, once however many lines give it.
+  EXPECT_EQ(reasons("YEAR=2025\nFEB\n28 WORK\n29 WORK\n   出社\n"),
+            V{at(4, "not a date of the calendar (20250229): a run whose range holds it ends here")});
+  // A 0x1A byte ends the text: named at its line, with the lines it hides.
+  EXPECT_EQ(reasons("YEAR=2025\nAPR\n01 WORK\n02 WORK\n\x1a" "03 WORK\n04 WORK\n"),
+            V{at(5, "a byte 1A ends the text here: the rest of this line and the 1 line(s) after it "
+                    "are not read")});
+  // A carriage return alone joins two lines into one.
+  EXPECT_EQ(reasons("YEAR=2025\nAPR\n01 WORK\r02 WORK\n"),
+            (V{at(3, t::kCheckLoneCr), at(3, t::kCheckCodeRunsOn)}));
+  // A line longer than a read: its tail is named at the file's own line number, and the
+  // lines after it keep theirs.
+  EXPECT_EQ(reasons("YEAR=2025\nAPR\n#" + std::string(9998, 'x') + "02 WORK\n02\n"),
+            (V{at(3, "the line runs past 9,998 bytes: its bytes from there on are read as a line of "
+                     "their own, here a day line"),
+               at(4, t::kCheckTwice)}));
+}
+
+TEST(Check, SaysHowTheFileWasReadAndNamesUnreadableBytes) {
+  const std::string utf8 = "YEAR=2025\nAPR\n01 休暇\n02 WORK\n";
+  auto report = [](const std::string& bytes) {
+    std::FILE* f = file_of(bytes);
+    const std::string out = tally::format_check(tally::check_schedule(f));
+    std::fclose(f);
+    return out;
+  };
+  const std::string fine = "SCHEDULE.txt: every line is read as it looks\n";
+  EXPECT_EQ(report(utf8), "SCHEDULE.txt: read as UTF-8\n" + fine);
+  EXPECT_EQ(report("\xEF\xBB\xBF" + utf8), "SCHEDULE.txt: read as UTF-8 with a byte-order mark\n" + fine);
+  EXPECT_EQ(report(cp932(utf8)), "SCHEDULE.txt: read as CP932\n" + fine);
+  EXPECT_EQ(report("\xFF\xFE" + utf16(utf8, false)),
+            "SCHEDULE.txt: read as UTF-16 LE, by its byte-order mark\n" + fine);
+  EXPECT_EQ(report(utf8 + cp932("03 休暇\n")),
+            "SCHEDULE.txt: read line by line: 1 lines as UTF-8, 1 as CP932\n" + fine);
+  EXPECT_EQ(report(utf8 + "03 W\xFFRK\n"),
+            "SCHEDULE.txt: read as UTF-8\n"
+            "SCHEDULE.txt:5: 1 byte(s) neither CP932 nor UTF-8: each is read as ?, which matches "
+            "no code: 03 W?RK\n"
+            "SCHEDULE.txt:5: " + std::string(tally::text::kCheckUnknownCode) + ": 03 W?RK\n");
+  // UTF-16 without its mark: said once, not as a zero byte in every line.
+  EXPECT_EQ(report(utf16(utf8, false)),
+            "SCHEDULE.txt: read as CP932\n"
+            "SCHEDULE.txt:1: " + std::string(tally::text::kCheckUtf16NoMark) + ": Y\n");
 }
 
 TEST(Check, ReportSaysWhereAndWhy) {
