@@ -1,0 +1,217 @@
+// --check against the tally, on generated schedules: every line a person meant as a day,
+// a code, a month or a year that the tally does not read as meant is named by --check,
+// and a schedule --check passes gives the report of its lines as written. Each
+// schedule mixes UTF-8 and CP932 lines, LF and CR LF, remarks and markers; some get one
+// to three slips of the kinds people make.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "support/cp932.h"
+#include "support/files.h"
+#include "support/subprocess.h"
+#include "tally.h"
+
+namespace {
+
+using testing_support::cp932;
+
+enum class Kind { kRemark, kYear, kMonth, kDay, kContinuation };
+
+struct Line {
+  Kind kind;
+  std::string text;   // readable, without its line end
+  std::string bytes;  // as stored, with its line end
+};
+
+struct Schedule {
+  std::vector<Line> lines;
+  tally::Counts counts;
+  std::int32_t first = 0, last = 0;
+  std::set<std::int64_t> slipped;  // line numbers --check must name
+  std::int64_t text_end = 0;       // a 0x1A byte ends the text at this line (0: none)
+};
+
+int days_in(int year, int month) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+Schedule generate(unsigned seed) {
+  std::mt19937 rng(seed);
+  auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
+  static const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                  "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  static const char* kStatus[] = {"WORK", "NOWK", "EXWK", "休暇"};
+  static const char* kRemarks[] = {"# 予定表", "　全角の空白で始まる備考", "  二つの空白で始まる備考", ""};
+  Schedule s;
+  int year = 2024 + static_cast<int>(rng() % 2), month = 1 + static_cast<int>(rng() % 12);
+  int day = 1 + static_cast<int>(rng() % days_in(year, month));
+  s.lines.push_back({Kind::kRemark, "# generated", {}});
+  s.lines.push_back({Kind::kYear, "YEAR=" + std::to_string(year), {}});
+  s.lines.push_back({Kind::kMonth, kMonths[month - 1], {}});
+  const int count = 30 + static_cast<int>(rng() % 90);
+  for (int n = 0; n < count; ++n) {
+    if (n > 0 && ++day > days_in(year, month)) {
+      day = 1;
+      if (++month > 12) {
+        month = 1;
+        ++year;
+        s.lines.push_back({Kind::kYear, "YEAR=" + std::to_string(year), {}});
+      }
+      s.lines.push_back({Kind::kMonth, std::string(kMonths[month - 1]) + (chance(30) ? " -" : ""), {}});
+    }
+    const std::int32_t date = year * 10000 + month * 100 + day;
+    if (n == 0) s.first = date;
+    s.last = date;
+    ++s.counts.elapsed;
+    char dd[3];
+    std::snprintf(dd, sizeof dd, "%02d", day);
+    const std::string code = chance(90) ? kStatus[rng() % 4] : "";
+    s.lines.push_back({Kind::kDay, code.empty() ? dd : std::string(dd) + " " + code +
+                                                          (chance(20) ? " 出張 visit" : ""), {}});
+    if (code == "WORK") ++s.counts.work;
+    if (code == "NOWK") ++s.counts.nowk;
+    if (code == "EXWK") ++s.counts.exwk;
+    if (code == "休暇") ++s.counts.leave;
+    for (const char* marker : {"出社", "臨休"}) {
+      if (!chance(marker[3] == '\xba' ? 30 : 5)) continue;
+      s.lines.push_back({Kind::kContinuation, std::string("   ") + marker, {}});
+      ++(std::string(marker) == "出社" ? s.counts.office : s.counts.closure);
+    }
+    if (chance(8)) s.lines.push_back({Kind::kRemark, kRemarks[rng() % 4], {}});
+  }
+  // Each line in UTF-8 or CP932, the file's line ends LF or CR LF.
+  const bool utf8_file = chance(50), mixed = chance(30), crlf = chance(50);
+  for (Line& line : s.lines) {
+    const bool utf8 = mixed ? chance(50) : utf8_file;
+    line.bytes = (utf8 ? line.text : cp932(line.text)) + (crlf ? "\r\n" : "\n");
+  }
+  return s;
+}
+
+// Gives the schedule one slip at a line that suits it; false when the line suits none.
+bool slip(Schedule& s, std::size_t i, std::mt19937& rng) {
+  if (s.slipped.count(static_cast<std::int64_t>(i) + 1)) return false;
+  Line& line = s.lines[i];
+  std::string& b = line.bytes;
+  const bool latin_code = line.kind == Kind::kDay && b.size() > 7 && b[3] >= 'A' && b[3] <= 'Z';
+  const bool has_code = line.kind == Kind::kDay && b.size() > 4 && b[2] == ' ';
+  const std::size_t end = b.find_first_of("\r\n");
+  switch (line.kind) {
+    case Kind::kDay:
+      if (!has_code) return false;
+      switch (rng() % 10) {
+        case 0: b.insert(2, " "); break;                                  // two spaces
+        case 1: if (!latin_code) return false; b[4] = static_cast<char>(b[4] + 32); break;  // lowercase
+        case 2: b.replace(0, 2, cp932("０") + cp932("１")); break;        // full-width digits
+        case 3: b.insert(0, " "); break;                                  // a blank before the day
+        case 4: b[2] = '\t'; break;                                       // a tab after it
+        case 5: if (!latin_code) return false; b.insert(7, "S"); break;   // the code runs on
+        case 6: b[4] = '\0'; break;                                       // a zero byte
+        case 7: b[4] = '\xFF'; break;                                     // neither CP932 nor UTF-8
+        case 8:                                                           // a 0x1A byte
+          b.insert(0, "\x1a");
+          s.text_end = static_cast<std::int64_t>(i) + 1;
+          break;
+        case 9:  // CR alone, before a line that holds something
+          if (i + 1 >= s.lines.size() || s.lines[i + 1].text.empty()) return false;
+          b = b.substr(0, end) + "\r";
+          break;
+      }
+      break;
+    case Kind::kContinuation:
+      b.erase(0, 1);  // two spaces
+      if (rng() % 2) b.insert(0, "  ");  // four
+      break;
+    case Kind::kMonth:
+      if (rng() % 2) {
+        b[1] = static_cast<char>(b[1] + 32);
+      } else {
+        std::string wide;
+        for (char c : line.text.substr(0, 3)) wide += cp932(std::string("Ａ")).substr(0, 1) +
+                                                       static_cast<char>(0x60 + (c - 'A'));
+        b.replace(0, 3, wide);
+      }
+      break;
+    case Kind::kYear:
+      if (i < 3) return false;  // the first year line: nothing is read without it
+      b.insert(5, " ");
+      break;
+    case Kind::kRemark:
+      return false;
+  }
+  s.slipped.insert(static_cast<std::int64_t>(i) + 1);
+  return true;
+}
+
+std::string bytes_of(const Schedule& s) {
+  std::string out;
+  for (const Line& line : s.lines) out += line.bytes;
+  return out;
+}
+
+std::vector<tally::Finding> check(const std::string& bytes) {
+  std::FILE* f = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  tally::CheckResult result = tally::check_schedule(f);
+  std::fclose(f);
+  return result.findings;
+}
+
+TEST(CheckAgainstTheTally, EverySlipIsNamed) {
+  for (unsigned seed = 1; seed <= 400; ++seed) {
+    Schedule s = generate(seed);
+    std::mt19937 rng(seed * 7919);
+    const int slips = 1 + static_cast<int>(rng() % 3);
+    for (int tries = 0, made = 0; made < slips && tries < 100 && s.text_end == 0; ++tries)
+      made += slip(s, rng() % s.lines.size(), rng);
+    std::set<std::int64_t> named;
+    for (const tally::Finding& finding : check(bytes_of(s))) {
+      named.insert(finding.line_number);
+    }
+    for (std::int64_t line : s.slipped) {
+      if (s.text_end != 0 && line > s.text_end) continue;  // hidden by the 0x1A byte
+      // Its number in the file: a CR alone above it joined two lines into one.
+      std::int64_t number = 1;
+      for (std::int64_t i = 0; i + 1 < line; ++i) {
+        const std::string& b = s.lines[static_cast<std::size_t>(i)].bytes;
+        number += static_cast<std::int64_t>(std::count(b.begin(), b.end(), '\n'));
+      }
+      EXPECT_TRUE(named.count(number)) << "seed " << seed << ": line " << line << " not named: "
+                                     << s.lines[static_cast<std::size_t>(line - 1)].text << " as "
+                                     << testing::PrintToString(s.lines[static_cast<std::size_t>(line - 1)].bytes);
+    }
+  }
+}
+
+TEST(CheckAgainstTheTally, AScheduleTheCheckPassesGivesTheReportOfItsLines) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    const Schedule s = generate(seed);
+    const std::string bytes = bytes_of(s);
+    const std::vector<tally::Finding> findings = check(bytes);
+    EXPECT_TRUE(findings.empty()) << "seed " << seed << ": line " << findings[0].line_number << ": "
+                                  << findings[0].reason;
+    testing_support::TempDir dir;
+    testing_support::write_file(dir / "SCHEDULE.txt", bytes);
+    testing_support::Launch launch(
+        {ROSTRIX, std::to_string(s.first) + "," + std::to_string(s.last)});
+    launch.cwd = dir.path();
+    const testing_support::Outcome o = testing_support::run(launch);
+    EXPECT_EQ(o.status, 0) << "seed " << seed;
+    EXPECT_EQ(o.err, "") << "seed " << seed;
+    const std::string report = tally::format_report(s.counts);
+    ASSERT_GE(o.out.size(), report.size()) << "seed " << seed;
+    EXPECT_EQ(o.out.substr(o.out.size() - report.size()), report) << "seed " << seed;
+  }
+}
+
+}  // namespace
