@@ -114,17 +114,15 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
   // Every allocation the copy needs is made before the output is looked at.
   std::unique_ptr<char[]> buffer(new char[kCopyBlock]);
 
-  const platform::OutputName old = platform::inspect_output(base_name);
+  platform::Target target = platform::inspect_output(base_name);
   // A piece that is the output itself (a link to it, or it a link to a piece): like
   // cat, refuse to make a file out of itself. Said first: on Windows the piece held
   // open here would also make the output look held by another program.
   for (const Piece& p : set) {
-    if (platform::same_file(p.open.identity, old.identity))
+    if (platform::same_file(p.open.identity, target.identity()))
       return failed(Status::kSameFile, p.name);
   }
-  if (!old.replaceable) return failed(Status::kOutputRefused, base_name);
-  platform::Replacement replacement;
-  if (!replacement.create(old)) return failed(Status::kOutputRefused, base_name);
+  if (!target.replaceable() || !target.create()) return failed(Status::kOutputRefused, base_name);
 
   std::uint64_t total = 0;
   for (const Piece& p : set) total += p.open.size;
@@ -134,11 +132,11 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
     progress.piece(p.name);
     if (!p.open.file.is_open() && !platform::reopen_piece(p.name, p.open))
       return failed(Status::kReadError, p.name);
-    outcome = copy_piece(p, replacement.file(), base_name, buffer.get(), done, progress);
+    outcome = copy_piece(p, target.file(), base_name, buffer.get(), done, progress);
     p.open.file.close();
     if (outcome.status != Status::kRestored) return outcome;
   }
-  if (!replacement.finish() || !replacement.put_in_place())
+  if (!target.finish() || !target.put_in_place())
     return failed(Status::kWriteError, base_name);
   return {Status::kRestored, {}, done};
 }

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -156,6 +158,26 @@ TEST(RestoreKeeps, RefusalsComeBeforeAnyPieceIsCopied) {
                     : "";
        },
        ""},
+      {"a write-only NAME that is append-only", true,
+       [](const std::string& folder) {
+         chmod((folder + "/data").c_str(), 0200);
+         return shell("chattr +a '" + folder + "/data'") ? folder + "/data" : "";
+       },
+       ""},
+      {"a NAME in an append-only folder", true,
+       [](const std::string& folder) {
+         return shell("chattr +a '" + folder + "'") ? folder + "/data" : "";
+       },
+       ""},
+      {"a write-only NAME with an attribute its owner may not read", true,
+       [](const std::string& folder) {
+         const std::string data = folder + "/data";
+         if (!shell("setfattr -n user.note -v kept '" + data + "'") ||
+             chown(data.c_str(), 65534, 65534) != 0 || chmod(data.c_str(), 0200) != 0)
+           return std::string();
+         return data;
+       },
+       "--reuid=65534 --regid=65534 --clear-groups"},
       {"another user's NAME in a sticky folder", true,
        [](const std::string& folder) {
          fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
@@ -191,7 +213,7 @@ TEST(RestoreKeeps, RefusalsComeBeforeAnyPieceIsCopied) {
     EXPECT_TRUE(file_state(dir / "data") == before);
     EXPECT_EQ(folder_names(dir.path()), names_before);
     shell("umount '" + dir / "data" + "'");
-    shell("chattr -a -i '" + dir / "data" + "'");
+    shell("chattr -a -i '" + dir / "data" + "' '" + dir.path() + "'");
   }
 }
 
@@ -220,33 +242,67 @@ TEST(RestoreKeeps, TheNewFileHasNoNameWhileItIsWritten) {
   EXPECT_EQ(read_file(base), "onetwo");
 }
 
-TEST(RestoreKeeps, ANamedNewFileGoesWithATermOrAnInterrupt) {
-  // Where the file system cannot make a file without a name, the new file has one
-  // from the start; a process ended by a signal meanwhile removes it.
-  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-    SCOPED_TRACE(signal_number);
+// Where the file system cannot make a file without a name (vfat, exfat), the new file
+// has one from the start; every way out of the program but SIGKILL removes it: each
+// signal whose default ends the process, and exit() called from anywhere (as a window
+// toolkit calls it when its display goes away).
+TEST(RestoreKeeps, ANamedNewFileGoesOnEveryWayOut) {
+  struct Way {
+    std::string name;
+    std::function<void()> end;
+    std::function<bool(int)> matches;
+  };
+  std::vector<Way> ways;
+  for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE,
+                            SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT,
+                            SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS})
+    ways.push_back({strsignal(signal_number), [signal_number] { std::raise(signal_number); },
+                    testing::KilledBySignal(signal_number)});
+  ways.push_back({"exit()", [] { std::exit(3); }, testing::ExitedWithCode(3)});
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
     TempDir dir;
     const std::string base = dir / "data";
     write_file(base, "old");
     write_file(base + ".01", "one");
     write_file(base + ".02", "two");
-    auto restore_until_signal = [&] {
+    auto restore_until_the_end = [&] {
       platform::faults::reset();
       platform::faults::fail(platform::faults::Step::kAnonymousFile, 1);
       AtEachPiece end([&](const std::string& piece) {
         if (piece != base + ".02") return;
         // Say what the folder holds just before the end, for the matcher below.
         for (const std::string& name : folder_names(dir.path())) std::fprintf(stderr, "%s\n", name.c_str());
-        std::raise(signal_number);
+        way.end();
       });
       restore::restore_set(base, end);
       std::_Exit(0);
     };
-    EXPECT_EXIT(restore_until_signal(), testing::KilledBySignal(signal_number),
-                "knitbox-[0-9a-f]{8}\\.tmp");
+    EXPECT_EXIT(restore_until_the_end(), way.matches, "knitbox-[0-9a-f]{8}\\.tmp");
     EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01", "data.02"}));
     EXPECT_EQ(read_file(base), "old");
   }
+}
+
+TEST(RestoreKeeps, ASignalTheProcessWasToldToIgnoreStaysIgnored) {
+  TempDir dir;
+  const std::string base = dir / "data";
+  write_file(base + ".01", "one");
+  write_file(base + ".02", "two");
+  platform::faults::reset();
+  platform::faults::fail(platform::faults::Step::kAnonymousFile, 1);
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignore, &before);
+  AtEachPiece hang_up([&](const std::string&) { std::raise(SIGHUP); });
+  EXPECT_EQ(restore::restore_set(base, hang_up).status, restore::Status::kRestored);
+  struct sigaction after {};
+  sigaction(SIGHUP, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
+  sigaction(SIGHUP, &before, nullptr);
+  platform::faults::reset();
+  EXPECT_EQ(read_file(base), "onetwo");
+  EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01", "data.02"}));
 }
 
 TEST(RestoreKeeps, AFolderRenamedMidRestoreGetsTheFileAndKeepsNothingElse) {
@@ -358,6 +414,47 @@ TEST(RestoreKeeps, AclAttributesAndFlagsOnXfs) {
   EXPECT_EQ(text_of("getfattr --only-values -n user.note"), note);
   EXPECT_EQ(text_of("lsattr -d").substr(0, 22), flags);
   EXPECT_EQ(stat_of(base).st_mode & 07777, 0660u);  // the ACL's mask, as before
+}
+
+// A folder's default ACL gives a new file entries of its own; the replaced NAME keeps
+// exactly the ACL it had (none), as cp -p leaves it, so no new reader gets in.
+TEST(RestoreKeeps, AFoldersDefaultAclLetsNoNewReaderIn) {
+  TempDir dir;
+  const std::string base = dir / "data";
+  write_file(base, "old");
+  write_file(base + ".01", "new bytes");
+  ASSERT_EQ(chmod(base.c_str(), 0640), 0);
+  if (!shell("setfacl -d -m u:daemon:rw '" + dir.path() + "'")) GTEST_SKIP() << "no ACLs here";
+  EXPECT_EQ(testing_support::run_restore(base).messages_and_result(),
+            (Strings{"FILE RESTORED\nSIZE =9 BYTES", "result 0"}));
+  EXPECT_EQ(read_file(base), "new bytes");
+  std::string acl;
+  if (FILE* p = popen(("getfacl -cn '" + base + "' 2>/dev/null").c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) acl += buffer;
+    pclose(p);
+  }
+  EXPECT_EQ(acl, "user::rw-\ngroup::r--\nother::---\n\n");
+  EXPECT_EQ(stat_of(base).st_mode & 07777, 0640u);
+}
+
+// Whatever the old NAME had that the new file lacks fails the restore: WRITE ERROR, the
+// old NAME kept, nothing left behind.
+TEST(RestoreKeeps, WhatCannotBeKeptIsAWriteErrorNeverASilentLoss) {
+  TempDir dir;
+  const std::string base = dir / "data";
+  write_file(base, "old");
+  write_file(base + ".01", "new bytes");
+  if (!shell("setfattr -n user.note -v kept '" + base + "'")) GTEST_SKIP() << "no attributes here";
+  platform::faults::reset();
+  platform::faults::fail(platform::faults::Step::kGiveMetadata, 1);
+  AtEachPiece nothing([](const std::string&) {});
+  const restore::Outcome o = restore::restore_set(base, nothing);
+  platform::faults::reset();
+  EXPECT_EQ(o.status, restore::Status::kWriteError);
+  EXPECT_EQ(o.file, base);
+  EXPECT_EQ(read_file(base), "old");
+  EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ enum class Step {
   kSync,             // flushing the new file to the disk
   kRename,           // renaming it over the output
   kAnonymousFile,    // making the new file without a name (as if the file system could not)
+  kGiveMetadata,     // giving the new file the old one's ACL, attributes and flags
 };
 
 // True when this call of the step is to fail.

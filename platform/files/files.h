@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -79,62 +80,52 @@ PieceOpen find_piece(const std::string& path, OpenFile& piece);
 // the same size (or still of a size the system does not know).
 bool reopen_piece(const std::string& path, OpenFile& piece);
 
-// What a restore finds at the output's name before it writes anything: whether the new
-// file can take its place, and what the old file had that the new one is to keep.
-struct OutputName {
-  bool replaceable = false;            // everything that would refuse the rename is absent
-  bool exists = false;                 // a file (not a link) is there whose attributes to keep
-  FileIdentity identity;               // of the file the name leads to, if any
-  std::uint32_t mode = 0;              // permission bits (Unix) or attributes (Windows) to keep
-  std::uint32_t owner = 0, group = 0;  // Unix only
-  std::uint32_t flags = 0;             // Unix: file flags a user sets (nodump, noatime)
-  std::string path;                    // as given
-  std::string leaf;                    // the name within its folder
-  File folder;                         // Unix: the folder, held open for the whole restore
-  File old;                            // Unix: the old file, to copy its ACL and attributes
-  bool old_readable = false;           //   from (open for reading, or only as a path)
-};
-
-// Looks at the output's name without following a link at the name itself: a link is
-// replaced, never written through. Not replaceable: an empty name or one that names a
-// folder; a folder, a named pipe, a device, a socket or a mount point of that name; a
-// file the user may not write, or one the system keeps from being replaced
-// (immutable, append-only, or on Windows held open by another program); a folder in
-// which the user may not make files, or a sticky one where the user owns neither the
-// folder nor the file.
-OutputName inspect_output(const std::string& path);
-
-// The new file that becomes the output, made in the output's folder. Where it needs a
-// name before it is in place, the name is kTemporaryPrefix + 8 hexadecimal digits +
-// kTemporarySuffix, removed again unless put_in_place() succeeded (on Unix also when
-// the process is ended by SIGTERM, SIGINT or SIGHUP meanwhile).
-class Replacement {
+// The output of one restore, from the look at its name to the rename over it: it holds
+// the folder and the old file, knows what the new file is to keep, makes the new file
+// and puts it in place. Until then the new file has no name where the system allows it;
+// where it needs one, the name is kTemporaryPrefix + 8 hexadecimal digits +
+// kTemporarySuffix, and it is removed on every way out of the program but the hardest
+// kill: a failure, a signal that ends the process, exit() from anywhere.
+class Target {
  public:
   static constexpr char kTemporaryPrefix[] = "knitbox-";
   static constexpr char kTemporarySuffix[] = ".tmp";
 
-  Replacement() = default;
-  ~Replacement();
-  Replacement(const Replacement&) = delete;
-  Replacement& operator=(const Replacement&) = delete;
+  // Looks at the output's name without following a link at the name itself: a link is
+  // replaced, never written through. Not replaceable: an empty name or one that names
+  // a folder; a folder, a named pipe, a device, a socket or a mount point of that name;
+  // a file the user may not write, one the system keeps from being replaced (immutable
+  // or append-only, whatever the user may read; on Windows held open by another
+  // program), or one whose extended attributes the user may not read and so could not
+  // keep; a folder in which the user may not make files, one that is itself immutable
+  // or append-only, or a sticky one where the user owns neither the folder nor the file.
+  static Target inspect(const std::string& path);
 
-  // Creates the new file for the inspected output; false when the folder refuses it.
-  // output must outlive this object.
-  bool create(const OutputName& output);
-  File& file() { return file_; }
-  // Gives the new file what the old one had (permission bits, owner and group, ACL,
-  // extended attributes, file flags; on Windows its attributes), and flushes it to
-  // the disk.
+  Target(Target&&) noexcept;
+  Target& operator=(Target&&) noexcept;
+  ~Target();
+
+  bool replaceable() const;
+  // Of the file the name leads to (through a link), if any.
+  const FileIdentity& identity() const;
+
+  // Makes the new file in the output's folder; false when the folder refuses it.
+  bool create();
+  File& file();
+  // Gives the new file what made the old one the user's (permission bits, owner and
+  // group, ACL, extended attributes, file flags; on Windows its attributes), checks that
+  // it has all of it, and flushes it to the disk; false when anything is missing.
   bool finish();
   // Puts the finished file in the output's place, and makes that durable.
   bool put_in_place();
 
  private:
-  const OutputName* output_ = nullptr;
-  File file_;
-  std::string temporary_;  // the new file's name while it has one
-  bool placed_ = false;
+  struct State;
+  explicit Target(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
 };
+
+inline Target inspect_output(const std::string& path) { return Target::inspect(path); }
 
 // The folder part of a path, with its closing separator: what a file name beside the
 // path's last component is appended to; empty for a bare name. On Windows both
@@ -142,7 +133,7 @@ class Replacement {
 // never taken for a separator.
 std::string folder_of(const std::string& path, bool windows_names);
 
-// A new name for the Replacement of output_path, in its folder, each call another.
+// A new name for the new file of output_path, in its folder, each call another.
 std::string temporary_beside(const std::string& output_path, bool windows_names);
 
 // The path made absolute against the working folder, as a file dialog would name the

@@ -52,8 +52,8 @@ std::string temporary_beside(const std::string& output_path, bool windows_names)
       static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
   char digits[9];
   std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(random()));
-  return folder_of(output_path, windows_names) + Replacement::kTemporaryPrefix + digits +
-         Replacement::kTemporarySuffix;
+  return folder_of(output_path, windows_names) + Target::kTemporaryPrefix + digits +
+         Target::kTemporarySuffix;
 }
 
 }  // namespace platform

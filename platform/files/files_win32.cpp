@@ -69,31 +69,57 @@ static bool mark_for_deletion(HANDLE handle, bool deleted) {
   return SetFileInformationByHandle(handle, FileDispositionInfo, &info, sizeof info) != 0;
 }
 
-OutputName inspect_output(const std::string& path) {
-  OutputName name;
-  name.path = path;
-  name.leaf = path.substr(folder_of(path, true).size());
+struct Target::State {
+  std::string path;  // as given
+  bool replaceable = false;
+  bool exists = false;  // a file (not a link) is there whose attributes to keep
+  FileIdentity identity;
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;  // to give the new file
+  File file;
+  std::string temporary;
+  bool placed = false;
+
+  ~State() {
+    // Still marked, the file goes as it is closed; the delete covers a mark the system
+    // did not take.
+    file.close();
+    if (!temporary.empty() && !placed) DeleteFileA(temporary.c_str());
+  }
+};
+
+Target::Target(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Target::Target(Target&&) noexcept = default;
+Target& Target::operator=(Target&&) noexcept = default;
+Target::~Target() = default;
+bool Target::replaceable() const { return state_->replaceable; }
+const FileIdentity& Target::identity() const { return state_->identity; }
+File& Target::file() { return state_->file; }
+
+Target Target::inspect(const std::string& path) {
+  auto state = std::make_unique<State>();
+  State& s = *state;
+  s.path = path;
   // No name at all, or a folder's (a path that ends in a separator).
-  if (name.leaf.empty()) return name;
+  if (path.substr(folder_of(path, true).size()).empty()) return Target(std::move(state));
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    name.replaceable = GetLastError() == ERROR_FILE_NOT_FOUND;
-    name.mode = FILE_ATTRIBUTE_NORMAL;
-    return name;
+    s.replaceable = GetLastError() == ERROR_FILE_NOT_FOUND;
+    return Target(std::move(state));
   }
   // A link (a reparse point) is itself replaced; it is opened through only to refuse a
   // link to one of the pieces.
   bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  if (!link && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return name;
+  if (!link && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+    return Target(std::move(state));
   HANDLE handle = CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     std::uint64_t size = 0;
-    bool disk_file = describe(handle, name.identity, size);
+    bool disk_file = describe(handle, s.identity, size);
     CloseHandle(handle);
-    if (!disk_file && !link) return name;  // a device such as NUL or COM1
+    if (!disk_file && !link) return Target(std::move(state));  // a device such as NUL or COM1
   } else if (!link) {
-    return name;
+    return Target(std::move(state));
   }
   if (!link) {
     // A file another program holds open cannot be replaced, even where it shares
@@ -101,36 +127,28 @@ OutputName inspect_output(const std::string& path) {
     // while sharing nothing fails whenever anyone else has it open.
     HANDLE probe = CreateFileA(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) return name;
+    if (probe == INVALID_HANDLE_VALUE) return Target(std::move(state));
     CloseHandle(probe);
   }
-  name.replaceable = true;
-  name.exists = !link;
+  s.replaceable = true;
+  s.exists = !link;
   // The attributes that describe the file, not its state on the disk.
   constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  name.mode = link ? FILE_ATTRIBUTE_NORMAL : attributes & kKept;
-  if (name.mode == 0) name.mode = FILE_ATTRIBUTE_NORMAL;
-  return name;
+  if (!link && (attributes & kKept) != 0) s.attributes = attributes & kKept;
+  return Target(std::move(state));
 }
 
-Replacement::~Replacement() {
-  // Still marked, the file goes as it is closed; the delete covers a mark the system
-  // did not take.
-  file_.close();
-  if (!temporary_.empty() && !placed_) DeleteFileA(temporary_.c_str());
-}
-
-bool Replacement::create(const OutputName& output) {
+bool Target::create() {
+  State& s = *state_;
   if (faults::fail_now(faults::Step::kCreateTemporary)) return false;
-  output_ = &output;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = temporary_beside(output.path, true);
+    std::string path = temporary_beside(s.path, true);
     HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
-      file_ = File(reinterpret_cast<File::Native>(handle));
-      temporary_ = path;
+      s.file = File(reinterpret_cast<File::Native>(handle));
+      s.temporary = path;
       // Where the system does not take the mark, the file is still removed on every
       // way out but a kill.
       (void)mark_for_deletion(handle, true);
@@ -141,27 +159,29 @@ bool Replacement::create(const OutputName& output) {
   return false;
 }
 
-bool Replacement::finish() {
-  if (faults::fail_now(faults::Step::kSync) || !FlushFileBuffers(handle_of(file_))) return false;
+bool Target::finish() {
+  State& s = *state_;
+  if (faults::fail_now(faults::Step::kSync) || !FlushFileBuffers(handle_of(s.file))) return false;
   // From here on the file is to stay: the mark goes just before the file is closed.
   // (Were it to stay, the file would be gone, and its attributes could not be set.)
-  (void)mark_for_deletion(handle_of(file_), false);
-  if (!file_.close()) return false;
-  return SetFileAttributesA(temporary_.c_str(), output_->mode) != 0;
+  (void)mark_for_deletion(handle_of(s.file), false);
+  if (!s.file.close()) return false;
+  return SetFileAttributesA(s.temporary.c_str(), s.attributes) != 0;
 }
 
-bool Replacement::put_in_place() {
+bool Target::put_in_place() {
+  State& s = *state_;
   if (faults::fail_now(faults::Step::kRename)) return false;
-  const char* output = output_->path.c_str();
+  const char* output = s.path.c_str();
   // ReplaceFileA keeps what made the old file the user's; where it cannot apply (no old
   // file, a link, a file system that does not support it), the file is moved.
-  bool placed = output_->exists &&
-                ReplaceFileA(output, temporary_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+  bool placed = s.exists &&
+                ReplaceFileA(output, s.temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                              nullptr, nullptr) != 0;
   if (!placed &&
-      !MoveFileExA(temporary_.c_str(), output, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      !MoveFileExA(s.temporary.c_str(), output, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return false;
-  placed_ = true;
+  s.placed = true;
   return true;
 }
 

@@ -1,0 +1,424 @@
+// The restore's files on Linux: open(2) with O_NONBLOCK, so that a named pipe is
+// refused instead of waited for; fstat(2) on the open descriptor, so that the file
+// checked is the file read. The output's folder is held open from its inspection on,
+// and the new file is made, named and renamed relative to it, so that a folder renamed
+// meanwhile still gets the file and strands nothing. The new file has no name
+// (O_TMPFILE) until it is finished, where the file system allows it; a named one is
+// removed by the one cleanup that every way out of the program reaches.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+#include "files/faults.h"
+#include "files/files.h"
+#include "files/keep.h"
+
+namespace platform {
+namespace {
+
+int fd_of(const File& f) { return static_cast<int>(f.native()); }
+
+FileIdentity identity_of(const struct stat& st) {
+  return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// Waiting was only kept off for the open; reads and writes may wait again.
+bool clear_nonblocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1;
+}
+
+// What a new file gets when no old one is replaced: what the user's umask leaves of
+// rw-rw-rw-, as for any file a program creates.
+mode_t default_mode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+std::string proc_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Whether the program may name its open files by /proc/self/fd/N: the new file
+// without a name is reached that way, and the old one's ACL and attributes are read
+// that way, without opening it.
+bool proc_usable() { return access("/proc/self/fd", X_OK) == 0; }
+
+bool has_attribute(const struct statx& st, std::uint64_t attribute) {
+  return (st.stx_attributes & st.stx_attributes_mask & attribute) != 0;
+}
+
+// The one cleanup every way out reaches: the named new file of a restore under way is
+// removed on exit() (whoever calls it: the program, a window toolkit that lost its
+// display) and on each signal whose default ends the process, one at a time, as
+// restores run one at a time in a process. A signal the process was told to ignore
+// (nohup) stays ignored.
+volatile sig_atomic_t pending_folder = -1;
+char pending_name[64];
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,
+                                  SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE,
+                                  SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                  SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+constexpr std::size_t kSignals = std::size(kEndingSignals);
+struct sigaction previous[kSignals];
+bool handled[kSignals];
+
+void remove_pending() {
+  const int folder = pending_folder;
+  pending_folder = -1;
+  if (folder >= 0) unlinkat(folder, pending_name, 0);
+}
+
+void remove_pending_and_end(int signal_number) {
+  remove_pending();
+  ::signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void set_pending(int folder, const std::string& name) {
+  static const bool at_exit = std::atexit(remove_pending) == 0;
+  (void)at_exit;
+  std::snprintf(pending_name, sizeof pending_name, "%s", name.c_str());
+  pending_folder = folder;
+  struct sigaction action {};
+  action.sa_handler = remove_pending_and_end;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < kSignals; ++i) {
+    handled[i] = sigaction(kEndingSignals[i], nullptr, &previous[i]) == 0 &&
+                 previous[i].sa_handler != SIG_IGN &&
+                 sigaction(kEndingSignals[i], &action, nullptr) == 0;
+  }
+}
+
+void clear_pending() {
+  pending_folder = -1;
+  for (std::size_t i = 0; i < kSignals; ++i)
+    if (handled[i]) sigaction(kEndingSignals[i], &previous[i], nullptr);
+}
+
+// Makes a name for the new file in the folder: with make(name) true once a name was
+// free. Another restore's file of the same form is never touched.
+template <typename Make>
+bool with_new_name(std::string& name, Make make) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = temporary_beside("", false);
+    if (make(name)) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool File::close() {
+  if (native_ == kNone) return true;
+  int fd = static_cast<int>(native_);
+  native_ = kNone;
+  return ::close(fd) == 0;
+}
+
+PieceOpen open_piece(const std::string& path, OpenFile& piece) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    // ENOTDIR: a folder on the way is a file, so no file of that name can exist.
+    // ENOENT with a name that is there after all: a link that leads nowhere, which
+    // the user sees as a piece, so it must not end the set quietly.
+    if (errno == EMFILE || errno == ENFILE) return PieceOpen::kTooMany;
+    struct stat st;
+    bool missing = errno == ENOTDIR || (errno == ENOENT && lstat(path.c_str(), &st) != 0);
+    return missing ? PieceOpen::kMissing : PieceOpen::kRefused;
+  }
+  File file(fd);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !clear_nonblocking(fd))
+    return PieceOpen::kRefused;
+  piece.size = static_cast<std::uint64_t>(st.st_size);
+  // An empty file is empty, unless a byte can be read from it all the same: then the
+  // system does not know its size (files under /proc and /sys). pread leaves the
+  // position where the copy starts.
+  char byte;
+  piece.size_known = st.st_size != 0 || pread(fd, &byte, 1, 0) == 0;
+  piece.file = std::move(file);
+  piece.identity = identity_of(st);
+  return PieceOpen::kOpened;
+}
+
+struct Target::State {
+  std::string path;  // as given
+  std::string leaf;  // the name within its folder
+  bool replaceable = false;
+  bool exists = false;  // a file (not a link) is there whose attributes to keep
+  FileIdentity identity;
+  mode_t mode = 0;  // the permission bits to give the new file
+  uid_t owner = 0;
+  gid_t group = 0;
+  bool nodump = false;  // the one flag a user sets that a new file would not have
+  bool by_proc = false;
+  File folder;  // held open for the whole restore
+  File old;     // held as a path only: opening it could break another program's lease
+  File file;    // the new file
+  std::string temporary;  // the new file's name while it has one
+  bool placed = false;
+
+  std::string old_ref() const { return by_proc ? proc_path(fd_of(old)) : path; }
+  std::string new_ref() const {
+    return temporary.empty() ? proc_path(fd_of(file)) : proc_path(fd_of(folder)) + "/" + temporary;
+  }
+
+  // What made the old file the user's, as cp -p and rsync keep it: the owner and group
+  // where the system allows (root keeps both; anyone else keeps a group they belong
+  // to; where neither can be kept, the new file is the user's own, as a copy they make
+  // would be); setuid and setgid only where both were kept; the ACL and the extended
+  // attributes; the nodump flag.
+  void give_what_made_it_theirs(int fd, mode_t& bits) const {
+    struct stat now;
+    if (fstat(fd, &now) != 0) return;
+    if (now.st_uid != owner || now.st_gid != group) {
+      if (fchown(fd, owner, group) != 0 && now.st_gid != group &&
+          fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+        // Neither can be kept: the new file stays the user's own.
+      }
+      if (fstat(fd, &now) != 0) return;
+    }
+    if (now.st_uid != owner || now.st_gid != group) bits &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    keep::give(old_ref(), new_ref());
+    int flags = 0;
+    if (nodump && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_NODUMP_FL;
+      (void)ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+  }
+
+  ~State() {
+    const bool named = !temporary.empty() && !placed;
+    file.close();
+    if (named) {
+      unlinkat(fd_of(folder), temporary.c_str(), 0);
+      clear_pending();
+    }
+  }
+};
+
+Target::Target(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Target::Target(Target&&) noexcept = default;
+Target& Target::operator=(Target&&) noexcept = default;
+Target::~Target() = default;
+bool Target::replaceable() const { return state_->replaceable; }
+const FileIdentity& Target::identity() const { return state_->identity; }
+File& Target::file() { return state_->file; }
+
+Target Target::inspect(const std::string& path) {
+  auto state = std::make_unique<State>();
+  State& s = *state;
+  s.path = path;
+  s.by_proc = proc_usable();
+  const std::string folder = folder_of(path, false);
+  s.leaf = path.substr(folder.size());
+  if (s.leaf.empty() || s.leaf == "." || s.leaf == "..") return Target(std::move(state));
+  // O_PATH: a folder the user may write and search but not list is still theirs to use.
+  int dir = open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return Target(std::move(state));
+  s.folder = File(dir);
+  struct statx folder_st;
+  if (statx(dir, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &folder_st) != 0 ||
+      faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0)
+    return Target(std::move(state));
+  // An append-only or immutable folder takes a new name, but no rename over the old.
+  if (has_attribute(folder_st, STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) return Target(std::move(state));
+
+  struct statx st;
+  if (statx(dir, s.leaf.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st) != 0) {
+    // Absent: made new. Anything else (a name too long) cannot be written either.
+    s.replaceable = errno == ENOENT;
+    s.mode = default_mode();
+    return Target(std::move(state));
+  }
+  // A file mounted over the name stays where it is: the rename would be refused.
+  if (has_attribute(st, STATX_ATTR_MOUNT_ROOT)) return Target(std::move(state));
+  // In a sticky folder (such as /tmp) only the owner of the name or of the folder may
+  // replace it.
+  if ((folder_st.stx_mode & S_ISVTX) && geteuid() != 0 && st.stx_uid != geteuid() &&
+      folder_st.stx_uid != geteuid())
+    return Target(std::move(state));
+  if (S_ISLNK(st.stx_mode)) {
+    // The link itself is replaced; only its target's identity matters, to refuse a
+    // link to one of the pieces.
+    struct stat target;
+    if (fstatat(dir, s.leaf.c_str(), &target, 0) == 0) s.identity = identity_of(target);
+    s.replaceable = true;
+    s.mode = default_mode();
+    return Target(std::move(state));
+  }
+  if (!S_ISREG(st.stx_mode)) return Target(std::move(state));
+  s.identity = {true, makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
+  // Immutable or append-only, whatever the user may read; and a file its owner made
+  // read-only stays as it is, as cp leaves it.
+  if (has_attribute(st, STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE) ||
+      faccessat(dir, s.leaf.c_str(), W_OK, AT_EACCESS) != 0)
+    return Target(std::move(state));
+  s.old = File(openat(dir, s.leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!s.old.is_open()) return Target(std::move(state));
+  // What cannot be read could not be kept: said now, before any piece is copied.
+  if (!keep::readable(s.old_ref())) return Target(std::move(state));
+  s.nodump = has_attribute(st, STATX_ATTR_NODUMP);
+  s.replaceable = true;
+  s.exists = true;
+  s.mode = st.stx_mode & 07777;
+  s.owner = st.stx_uid;
+  s.group = st.stx_gid;
+  return Target(std::move(state));
+}
+
+bool Target::create() {
+  State& s = *state_;
+  if (faults::fail_now(faults::Step::kCreateTemporary)) return false;
+  const int dir = fd_of(s.folder);
+  // Readable by the user alone until it is finished: the old file's permission bits
+  // may be stricter than the umask's.
+  if (s.by_proc && !faults::fail_now(faults::Step::kAnonymousFile)) {
+    int fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      s.file = File(fd);
+      return true;
+    }
+  }
+  // A file system without files that have no name (vfat, exfat, some network file
+  // systems): a named one, removed on every way out but the hardest kill.
+  std::string name;
+  const bool made = with_new_name(name, [&](const std::string& candidate) {
+    int fd = openat(dir, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    s.file = File(fd);
+    return true;
+  });
+  if (!made) return false;
+  s.temporary = name;
+  set_pending(dir, name);
+  return true;
+}
+
+bool Target::finish() {
+  State& s = *state_;
+  const int fd = fd_of(s.file);
+  mode_t mode = s.mode;
+  if (s.exists && !faults::fail_now(faults::Step::kGiveMetadata)) s.give_what_made_it_theirs(fd, mode);
+  // After the owner: a change of owner clears setuid and setgid. With an ACL, the
+  // group bits are its mask, as they were on the old file.
+  if (fchmod(fd, mode) != 0) return false;
+  if (s.exists) {
+    // Never lost in silence: whatever the old file had and the new one lacks fails
+    // the restore, and the old file stays.
+    struct statx now;
+    const bool nodump_kept = !s.nodump || (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &now) == 0 &&
+                                           has_attribute(now, STATX_ATTR_NODUMP));
+    if (!nodump_kept || !keep::all_kept(s.old_ref(), s.new_ref())) return false;
+  }
+  return !faults::fail_now(faults::Step::kSync) && fsync(fd) == 0;
+}
+
+bool Target::put_in_place() {
+  State& s = *state_;
+  const int dir = fd_of(s.folder);
+  if (s.temporary.empty()) {
+    // The finished file gets its name only now, just before the rename.
+    const int fd = fd_of(s.file);
+    const std::string from = proc_path(fd);
+    std::string name;
+    const bool named = with_new_name(name, [&](const std::string& candidate) {
+      return linkat(fd, "", dir, candidate.c_str(), AT_EMPTY_PATH) == 0 ||
+             (errno != EEXIST &&
+              linkat(AT_FDCWD, from.c_str(), dir, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0);
+    });
+    if (!named) return false;
+    s.temporary = name;
+    set_pending(dir, name);
+  }
+  if (!s.file.close() || faults::fail_now(faults::Step::kRename) ||
+      renameat(dir, s.temporary.c_str(), dir, s.leaf.c_str()) != 0)
+    return false;
+  s.placed = true;
+  clear_pending();
+  // The rename is done and NAME whole; syncing the folder only makes it survive a power
+  // cut. A folder that cannot be synced is no reason to call the restore failed.
+  int sync_dir = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (sync_dir >= 0) {
+    (void)fsync(sync_dir);
+    ::close(sync_dir);
+  }
+  return true;
+}
+
+std::int64_t read_some(File& from, char* buffer, std::size_t size) {
+  if (faults::fail_now(faults::Step::kRead)) return -1;
+  for (;;) {
+    ssize_t got = read(fd_of(from), buffer, size);
+    if (got >= 0) return got;
+    if (errno != EINTR) return -1;
+  }
+}
+
+bool write_all(File& to, const char* buffer, std::size_t size) {
+  if (faults::fail_now(faults::Step::kWrite)) return false;
+  while (size > 0) {
+    ssize_t put = write(fd_of(to), buffer, size);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    buffer += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+std::uint64_t copy_in_system(File& from, File& to, std::uint64_t size) {
+  if (faults::fail_now(faults::Step::kSystemCopy)) return 0;
+  // One call is asked for at most 1 GiB, well within what the kernel copies at once
+  // (a little under 2 GiB); the caller asks again for the rest.
+  constexpr std::uint64_t kMost = 1u << 30;
+  const auto want = static_cast<std::size_t>(size < kMost ? size : kMost);
+  for (;;) {
+    ssize_t copied = copy_file_range(fd_of(from), nullptr, fd_of(to), nullptr, want, 0);
+    if (copied >= 0) return static_cast<std::uint64_t>(copied);
+    if (errno == EINTR) continue;
+    // Between two file systems (tmpfs to ext4, say) copy_file_range refuses, or on an
+    // older kernel: sendfile still copies inside the kernel.
+    if (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) break;
+    // Anything else (a full disk, a failing disk): the caller's own copy goes on, and
+    // its reads and writes tell which side failed.
+    return 0;
+  }
+  for (;;) {
+    ssize_t copied = sendfile(fd_of(to), fd_of(from), nullptr, want);
+    if (copied >= 0) return static_cast<std::uint64_t>(copied);
+    if (errno != EINTR) return 0;
+  }
+}
+
+std::string working_folder() {
+  // No PATH_MAX: a folder may lie deeper than that, and getcwd tells how deep.
+  std::string folder(4096, '\0');
+  for (;;) {
+    if (getcwd(&folder[0], folder.size())) return folder.c_str();
+    if (errno != ERANGE) return "";
+    folder.resize(folder.size() * 2);
+  }
+}
+
+std::string absolute_path(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  const std::string folder = working_folder();
+  if (folder.empty()) return path;
+  return folder == "/" ? folder + path : folder + "/" + path;
+}
+
+}  // namespace platform

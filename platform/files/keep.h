@@ -1,0 +1,26 @@
+// What made a replaced file the user's besides its owner and permission bits: its
+// access ACL and its extended attributes. Both files are named by paths that open
+// nothing (/proc/self/fd/N of a handle held), so that reading the old file breaks no
+// other program's lease on it and needs no right to read its bytes. CMake picks the
+// build: on libacl and libattr, or, where they are missing (the logic's tests on a
+// second architecture), one that keeps nothing and finds nothing to keep.
+#pragma once
+
+#include <string>
+
+namespace platform::keep {
+
+// Whether every extended attribute of the old file that a copy would carry can be read
+// here: a user attribute of a file the user may not read cannot.
+bool readable(const std::string& old_path);
+
+// Gives the new file the old one's permission bits and access ACL exactly (no entry
+// more: what the folder's default ACL gave the new file goes), and its extended
+// attributes. What fails here shows in all_kept().
+void give(const std::string& old_path, const std::string& new_path);
+
+// Whether the new file has the old one's access ACL and each of its extended
+// attributes with the same value.
+bool all_kept(const std::string& old_path, const std::string& new_path);
+
+}  // namespace platform::keep
