@@ -2,7 +2,8 @@
 """Times knitbox's restore engine (the headless driver) side by side with
 `cat NAME.?? > out && sync out`, its fair peer now that a restore makes NAME durable,
 over 1 GiB in 4 pieces of 256 MiB, on tmpfs and on ext4, XFS (with reflink) and btrfs
-images mounted through loop devices; and reports the disk space NAME took on each (df
+images mounted through loop devices, and across file systems (the pieces on tmpfs,
+reached through links beside NAME on ext4); and reports the disk space NAME took on each (df
 before and after), and the engine's peak memory.
 
 Usage (as root, for the mounts): python3 bench/knitbox_vs_cat.py [RUNS] [--baseline KNITJOIN]
@@ -101,15 +102,21 @@ class Mounted:
         shutil.rmtree(self.work)
 
 
-def bench(name, mkfs, knitjoin):
+def bench(name, mkfs, knitjoin, pieces_on=None):
     try:
         disk = Mounted(name, mkfs)
+        other = Mounted(*pieces_on) if pieces_on else None
     except (subprocess.CalledProcessError, FileNotFoundError) as e:
         print(f"{name:6}  left out: cannot make or mount it ({e})")
         return
     try:
         folder = disk.point
-        checksum = make_pieces(folder, 4)
+        if other:
+            checksum = make_pieces(other.point, 4)
+            for piece in sorted(os.listdir(other.point)):
+                os.symlink(os.path.join(other.point, piece), os.path.join(folder, piece))
+        else:
+            checksum = make_pieces(folder, 4)
         base = os.path.join(folder, "data.bin")
         out = os.path.join(folder, "out.bin")
         commands = [("restore", [knitjoin, base], False),
@@ -133,7 +140,7 @@ def bench(name, mkfs, knitjoin):
                              capture_output=True).stdout
         assert got == checksum, f"{name}: the restored file differs"
         restore, cat = best["restore"], best["cat+sync"]
-        line = (f"{name:6}  restore {restore[0]:6.3f} s  cat+sync {cat[0]:6.3f} s  "
+        line = (f"{name:10}  restore {restore[0]:6.3f} s  cat+sync {cat[0]:6.3f} s  "
                 f"restore/cat {restore[0] / cat[0]:5.2f}  space: NAME {restore[1] / MIB:6.0f} MiB, "
                 f"cat's {cat[1] / MIB:6.0f} MiB")
         if BASELINE:
@@ -143,6 +150,8 @@ def bench(name, mkfs, knitjoin):
             print(f"        peak memory of a restore: {peak_kib([knitjoin, base])} KiB", flush=True)
     finally:
         disk.close()
+        if other:
+            other.close()
 
 
 def main():
@@ -155,6 +164,7 @@ def main():
           "(space: what the output took once synced)")
     for name, mkfs in FILE_SYSTEMS:
         bench(name, mkfs, knitjoin)
+    bench("tmpfs>ext4", ["mkfs.ext4", "-q", "-F"], knitjoin, pieces_on=("tmpfs", None))
 
 
 if __name__ == "__main__":
