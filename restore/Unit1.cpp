@@ -40,6 +40,9 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner, TFORM1) {
     Find<vcl::TButton>(r.name)->OnClick = [this, handler](vcl::TObject* s) { (this->*handler)(s); };
   }
   OnFileDropped = [this](const std::string& path) { TakePiece(path); };
+  // EXIT closes the window; during a restore it stops the restore first, which leaves
+  // NAME as it was.
+  Button3->StopsTaskAndCloses = true;
 }
 
 void TForm1::Button1Click(vcl::TObject*) {

@@ -16,9 +16,10 @@ namespace {
 constexpr std::size_t kCopyBlock = 1 << 20;
 
 // The system's copy is asked for at most this much at a time, so that the window's
-// percentage moves during a large piece; where the file system shares blocks this is
-// still instant, and elsewhere the kernel copies it in a few hundredths of a second.
-constexpr std::uint64_t kSystemChunk = std::uint64_t{64} << 20;
+// percentage moves during a large piece and a request to stop is heard within a tenth
+// of a second; where the file system shares blocks this is still instant, and
+// elsewhere the kernel copies it in about a hundredth of a second.
+constexpr std::uint64_t kSystemChunk = std::uint64_t{16} << 20;
 
 // The set ends at 99: piece 100 would be numbered 00 again. So at most 99 pieces are
 // open at once.
@@ -86,6 +87,7 @@ Outcome copy_piece(Piece& piece, platform::File& output, const std::string& outp
     left -= copied;
     done += copied;
     progress.copied(done);
+    if (progress.stop_requested()) return failed(Status::kStopped, output_name);
   }
   while (to_the_end || left > 0) {
     std::size_t want =
@@ -99,6 +101,7 @@ Outcome copy_piece(Piece& piece, platform::File& output, const std::string& outp
     left -= to_the_end ? 0 : count;
     done += count;
     progress.copied(done);
+    if (progress.stop_requested()) return failed(Status::kStopped, output_name);
   }
   return {};
 }
@@ -129,6 +132,7 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
   progress.begin(total);
   std::uint64_t done = 0;
   for (Piece& p : set) {
+    if (progress.stop_requested()) return failed(Status::kStopped, base_name);
     progress.piece(p.name);
     if (!p.open.file.is_open() && !platform::reopen_piece(p.name, p.open))
       return failed(Status::kReadError, p.name);

@@ -16,6 +16,7 @@ enum class Status {
   kReadError,       // a piece that exists could not be opened or read to its end
   kWriteError,      // the new NAME could not be written or put in place
   kMemoryShortage,  // no memory for a piece number or the copy
+  kStopped,         // the user stopped the restore: NAME is as it was
 };
 
 struct Outcome {
@@ -34,6 +35,8 @@ class Progress {
   virtual void piece(const std::string& name) = 0;
   // done bytes of all are copied.
   virtual void copied(std::uint64_t done) = 0;
+  // Asked after each step of the copy: true ends the restore there, NAME as it was.
+  virtual bool stop_requested() { return false; }
 };
 
 // Rebuilds base_name from its pieces. Every user file is as it was unless the status

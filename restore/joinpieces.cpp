@@ -20,6 +20,7 @@ class WindowProgress : public Progress {
   void begin(std::uint64_t total) override { title_ = std::make_unique<vcl::TProgress>(total); }
   void piece(const std::string& name) override { std::printf("%s ", name.c_str()); }
   void copied(std::uint64_t done) override { title_->Step(done); }
+  bool stop_requested() override { return title_ && title_->StopRequested(); }
 
  private:
   std::unique_ptr<vcl::TProgress> title_;
@@ -37,6 +38,8 @@ const char* word_of(Status status) {
       return text::kWriteError;
     case Status::kMemoryShortage:
       return text::kMemoryShortage;
+    case Status::kStopped:
+      return text::kStopped;
     case Status::kRestored:
     case Status::kOutputRefused:
       break;
@@ -58,6 +61,13 @@ void show(const Outcome& outcome) {
       // The output's name directly followed by the first piece's number, no dot.
       vcl::ShowMessage(outcome.file + "01");
       return;
+    case Status::kStopped:
+      // Stopped by closing the window: it closes now, as the user asked, with no box.
+      if (vcl::Application->Stop() == vcl::TApplication::StopRequest::kStopAndClose) {
+        if (vcl::Application->MainForm) vcl::Application->MainForm->Close();
+        return;
+      }
+      [[fallthrough]];
     case Status::kSameFile:
     case Status::kReadError:
     case Status::kWriteError:

@@ -18,6 +18,8 @@ inline constexpr char kReadError[] = "READ ERROR";
 inline constexpr char kWriteError[] = "WRITE ERROR";
 inline constexpr char kMemoryShortage[] = "MEMORY SHORTAGE";  // also what EDITZ returns then
 inline constexpr char kNotRestored[] = "FILE NOT RESTORED";
+// The first line when the user stopped the restore (Escape), NAME as it was.
+inline constexpr char kStopped[] = "RESTORE STOPPED";
 
 // knitbox --help and --version: on standard output, or in a message box on Windows,
 // where a window program has none.

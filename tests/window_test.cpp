@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -173,12 +174,12 @@ TEST_F(Window, ARestoreShowsHowFarItIsAndIgnoresTheUser) {
   testing_support::write_file(dir / "a.04", "4");
   file(dir / "a.01");
   bool busy_during_restore = false;
-  // A click on EXEC and one on EXIT while the restore runs: neither may act.
+  // A click on EXEC and one on FILE while the restore runs: neither may act.
   vcl::scripted::script().while_busy = {[&] {
                                           busy_during_restore = vcl::scripted::script().busy_cursor;
                                           form->Button2->Click();
                                         },
-                                        [&] { form->Button3->Click(); }};
+                                        [&] { form->Button1->Click(); }};
   testing::internal::CaptureStdout();
   form->Button2->Click();
   testing::internal::GetCapturedStdout();
@@ -193,6 +194,56 @@ TEST_F(Window, ARestoreShowsHowFarItIsAndIgnoresTheUser) {
   EXPECT_EQ(form->Caption(), "Form1");
   // Afterwards the buttons work again.
   form->Button3->Click();
+  EXPECT_TRUE(vcl::scripted::script().closed);
+}
+
+// A restore can be stopped: the close box, Alt+F4 and EXIT stop it and close the window
+// without a box; Escape stops it and keeps the window, with one box. NAME is as it was
+// and nothing is left beside it either way; after Escape, EXEC restores again.
+TEST_F(Window, ARestoreStopsAtTheUsersWord) {
+  const struct {
+    const char* name;
+    std::function<void(TForm1&)> ask;
+    bool closes;
+  } kCases[] = {
+      {"the close box or Alt+F4", [](TForm1& f) { f.CloseRequested(); }, true},
+      {"EXIT", [](TForm1& f) { f.Button3->Click(); }, true},
+      {"Escape", [](TForm1& f) { f.EscapePressed(); }, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    vcl::scripted::reset();
+    TempDir dir;
+    testing_support::write_file(dir / "a", "old");
+    for (const char* piece : {"a.01", "a.02", "a.03"}) testing_support::write_file(dir / piece, piece);
+    file(dir / "a.01");
+    vcl::scripted::script().while_busy = {[&] { c.ask(*form); }};
+    testing::internal::CaptureStdout();
+    form->Button2->Click();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing_support::read_file(dir / "a"), "old");
+    EXPECT_EQ(testing_support::folder_names(dir.path()), (Strings{"a", "a.01", "a.02", "a.03"}));
+    EXPECT_EQ(vcl::scripted::script().closed, c.closes);
+    EXPECT_FALSE(vcl::scripted::script().busy_cursor);
+    if (c.closes) {
+      EXPECT_TRUE(messages().empty());
+      continue;
+    }
+    EXPECT_EQ(messages(), Strings{"RESTORE STOPPED\n" + dir / "a" + "\nFILE NOT RESTORED"});
+    // The request was for that restore only: EXEC restores now.
+    testing::internal::CaptureStdout();
+    form->Button2->Click();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing_support::read_file(dir / "a"), "a.01a.02a.03");
+  }
+}
+
+// Outside a restore, the close box closes the window and Escape does nothing.
+TEST_F(Window, CloseAndEscapeOutsideARestore) {
+  form->EscapePressed();
+  EXPECT_FALSE(vcl::scripted::script().closed);
+  EXPECT_TRUE(messages().empty());
+  form->CloseRequested();
   EXPECT_TRUE(vcl::scripted::script().closed);
 }
 

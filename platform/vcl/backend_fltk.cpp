@@ -121,6 +121,20 @@ class FormWindow : public Fl_Double_Window {
  public:
   FormWindow(TForm& form, int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h), form_(form) {}
 
+  TForm& form() { return form_; }
+
+  // Whether the pointer is over a button that stops a task (EXIT): the one click a busy
+  // form takes.
+  bool over_stopping_button() const {
+    for (int k = 0; k < children(); ++k) {
+      Fl_Widget* w = child(k);
+      if (!dynamic_cast<Fl_Button*>(w) || !Fl::event_inside(w)) continue;
+      auto* button = dynamic_cast<TButton*>(static_cast<TControl*>(w->user_data()));
+      return button && button->StopsTaskAndCloses;
+    }
+    return false;
+  }
+
   int handle(int event) override {
     switch (event) {
       case FL_DND_ENTER:
@@ -185,9 +199,23 @@ int dispatch(int event, Fl_Window* window) {
     }
   }
   if (Application->Busy()) {
+    // The ways to stop the task stay open: the close box and Alt+F4 (FL_CLOSE), EXIT,
+    // and Escape.
+    auto* form_window = dynamic_cast<FormWindow*>(window);
     switch (event) {
+      case FL_CLOSE:
+        if (form_window) form_window->form().CloseRequested();
+        return 1;
+      case FL_KEYDOWN:
+      case FL_SHORTCUT:
+        if (form_window && Fl::event_key() == FL_Escape) form_window->form().EscapePressed();
+        return 1;
       case FL_PUSH:
       case FL_RELEASE:
+        if (form_window && form_window->over_stopping_button()) break;
+        return 1;
+    }
+    switch (event) {
       case FL_DRAG:
       case FL_MOUSEWHEEL:
       case FL_KEYDOWN:
@@ -197,7 +225,6 @@ int dispatch(int event, Fl_Window* window) {
       case FL_DND_ENTER:
       case FL_DND_DRAG:
       case FL_DND_RELEASE:
-      case FL_CLOSE:
         return 1;
     }
   }
@@ -419,8 +446,12 @@ void create_window(TForm& form) {
   // Closing from the title bar closes the form as Close does. Escape reaches this
   // callback too: a form without a cancel button ignores it.
   window->callback([](Fl_Widget* w, void*) {
-    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
-    w->hide();
+    TForm& closed = static_cast<FormWindow*>(w)->form();
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
+      closed.EscapePressed();
+      return;
+    }
+    closed.CloseRequested();
   });
   form.Native = window;
 }
@@ -440,7 +471,12 @@ void run(TForm& main_form) {
   while (window->shown()) Fl::wait();
 }
 
-void close(TForm& form) { static_cast<Fl_Double_Window*>(form.Native)->hide(); }
+void close(TForm& form) {
+  static_cast<Fl_Double_Window*>(form.Native)->hide();
+  // Gone from the screen now, not when the program has ended (after the leak checks of
+  // a test build, say).
+  Fl::flush();
+}
 
 void set_caption(TForm& form, const std::string& caption) {
   static_cast<Fl_Double_Window*>(form.Native)->copy_label(caption.c_str());

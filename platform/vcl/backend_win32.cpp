@@ -55,6 +55,27 @@ bool is_input(const MSG& m) {
          (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK);
 }
 
+// The input a busy application still takes: the ways to stop its task. The title
+// bar's close box and Alt+F4 end in WM_CLOSE, and a click on EXIT in its BN_CLICKED,
+// which ask the task to stop; Escape asks it here.
+bool stops_the_task(const MSG& m) {
+  if (m.message == WM_NCLBUTTONDOWN || m.message == WM_NCLBUTTONUP) return m.wParam == HTCLOSE;
+  if (m.message == WM_SYSKEYDOWN || m.message == WM_SYSKEYUP) return m.wParam == VK_F4;
+  TForm* form = Application->MainForm;
+  FormState* state = form ? static_cast<FormState*>(form->Native) : nullptr;
+  if (!state || GetAncestor(m.hwnd, GA_ROOT) != state->window) return false;
+  if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+    form->EscapePressed();
+    return false;
+  }
+  if (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP) {
+    for (TControl* c : state->controls)
+      if (c->Native == m.hwnd)
+        if (auto* button = dynamic_cast<TButton*>(c)) return button->StopsTaskAndCloses;
+  }
+  return false;
+}
+
 // Japanese sans-serif faces that can stand in for the designer's, best first; then
 // the system's own sans-serif.
 const char* const kStandIns[] = {"MS PGothic",       "Meiryo",       "Yu Gothic", "IPAPGothic",
@@ -130,8 +151,11 @@ LRESULT CALLBACK form_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
         return TRUE;
       }
       break;
-    case WM_CLOSE:
-      if (Application->Busy()) return 0;
+    case WM_CLOSE:  // the close box, Alt+F4, the system menu's Close
+      if (state && state->form) {
+        state->form->CloseRequested();
+        return 0;
+      }
       break;
     case WM_CTLCOLORSTATIC:
       if (state) {
@@ -357,7 +381,7 @@ void process_messages() {
       PostQuitMessage(static_cast<int>(message.wParam));
       return;
     }
-    if (Application->Busy() && is_input(message)) continue;
+    if (Application->Busy() && is_input(message) && !stops_the_task(message)) continue;
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }

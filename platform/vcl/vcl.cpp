@@ -38,6 +38,10 @@ void Dispatch(const std::function<void()>& handler) {
 }
 
 void TButton::Click() {
+  if (Application->Busy()) {
+    if (StopsTaskAndCloses) Application->RequestStop(TApplication::StopRequest::kStopAndClose);
+    return;
+  }
   if (OnClick) Dispatch([this] { OnClick(this); });
 }
 
@@ -92,6 +96,16 @@ TForm::~TForm() { backend::destroy_window(*this); }
 
 void TForm::Close() { backend::close(*this); }
 
+void TForm::CloseRequested() {
+  if (Application->Busy()) {
+    Application->RequestStop(TApplication::StopRequest::kStopAndClose);
+    return;
+  }
+  Close();
+}
+
+void TForm::EscapePressed() { Application->RequestStop(TApplication::StopRequest::kStop); }
+
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;
   backend::set_caption(*this, caption);
@@ -128,7 +142,7 @@ constexpr auto kHandleEvery = std::chrono::milliseconds(50);
 
 TProgress::TProgress(std::uint64_t total)
     : total_(total), handled_(std::chrono::steady_clock::now()) {
-  ++Application->busy_;
+  if (Application->busy_++ == 0) Application->stop_ = TApplication::StopRequest::kNone;
   if (TForm* form = Application->MainForm) {
     caption_ = form->Caption();
     backend::set_busy(*form, true);

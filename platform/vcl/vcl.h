@@ -105,8 +105,13 @@ class TButton : public TControl {
  public:
   using TControl::TControl;
   TNotifyEvent OnClick;
+  // A button that closes the form (EXIT): while the application is busy with a task,
+  // its click asks the task to stop and the form to close after it. Any other
+  // button's click is ignored then.
+  bool StopsTaskAndCloses = false;
   // Runs OnClick as the message loop does: an exception that escapes it is shown in
-  // the application's error box. Ignored while the application is busy.
+  // the application's error box. Ignored while the application is busy, but for a
+  // button that StopsTaskAndCloses.
   void Click();
 };
 
@@ -165,6 +170,13 @@ class TForm : public TComponent {
 
   // Closes the window; closing the main form ends Application->Run.
   void Close();
+  // Called by the backend. The user asked to close the window (its close box, Alt+F4,
+  // the system menu): it closes, or while a task runs, the task is asked to stop and
+  // the window closes after it. Escape on the window: while a task runs, the task is
+  // asked to stop and the window stays; otherwise nothing (the form has no cancel
+  // button).
+  void CloseRequested();
+  void EscapePressed();
 
   // The title bar's text; the resource's caption at first.
   const std::string& Caption() const { return caption_; }
@@ -203,12 +215,22 @@ class TApplication : public TComponent {
   std::string Title;
   TForm* MainForm = nullptr;
 
-  // True while a TProgress lives: clicks and keys on the windows are ignored.
+  // True while a TProgress lives: clicks and keys on the windows are ignored, but for
+  // the requests to stop the task.
   bool Busy() const { return busy_ > 0; }
+
+  // What the user asked of the task under way: nothing, to stop it (Escape), or to stop
+  // it and close the main form (its close box, EXIT). Kept until the next task starts.
+  enum class StopRequest { kNone, kStop, kStopAndClose };
+  StopRequest Stop() const { return stop_; }
+  void RequestStop(StopRequest request) {
+    if (busy_ > 0 && request > stop_) stop_ = request;
+  }
 
  private:
   friend class TProgress;
   int busy_ = 0;
+  StopRequest stop_ = StopRequest::kNone;
 };
 
 extern TApplication* Application;
@@ -229,6 +251,9 @@ class TProgress {
   // title changes only when the percentage does, and events are handled at most
   // every few hundredths of a second besides.
   void Step(std::uint64_t done);
+  // Whether the user asked the task to stop: it should end at its next step, leaving
+  // things as they were.
+  bool StopRequested() const { return Application->Stop() != TApplication::StopRequest::kNone; }
   void End();
 
  private:

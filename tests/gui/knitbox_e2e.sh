@@ -89,6 +89,15 @@ check_resizable
 check_progress big.01
 end_window exit
 
+# 4b. A restore can be stopped: Escape keeps the window, Alt+F4 (the close box's way)
+# and EXIT end the program, each soon after, NAME as it was. 2.1 GB of sparse pieces on
+# the disk take seconds to restore.
+mkdir -p "$work/stop"
+for n in 01 02 03; do truncate -s 700M "$work/stop/big.$n"; done
+cd "$work/stop"
+for way in escape alt+F4 exit; do check_stop "$way" "$work/stop/big" "$knitbox" big.01; done
+rm -rf "$work/stop"
+
 # 5. Started with a piece whose name is Japanese (as a desktop's "open with" starts
 # it): taken as if chosen with FILE, restored by EXEC. The window is as designed:
 # its outer size, its class for the desktop entry, its icon.

@@ -23,6 +23,12 @@
 #   check_resizable    the form takes another size
 #   check_progress PIECE   a restore of PIECE's set shows a percentage in the title,
 #                      and Form1 again before its message box
+#   check_stop WAY NAME CMD...   CMD starts the window with a piece of NAME's set, long
+#                      to restore; EXEC, then WAY (escape, alt+F4, exit) stops the
+#                      restore: NAME keeps its bytes and nothing is left beside it;
+#                      escape shows one box and keeps the window, the others end the
+#                      program with status 0. Says how long the stop took, from the
+#                      request to the end of the restore
 
 _x_pids=()
 
@@ -229,4 +235,56 @@ check_progress() {
   tail -n1 "$titles" | grep -q '= "Form1"$' || fail "the title did not return to Form1"
   check "a long restore shows $(grep -c '%' "$titles") percentages in the title, then Form1"
   rm -f "$titles"
+}
+
+# Milliseconds since the epoch.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+check_stop() {
+  local way=$1 name=$2 started stopped status=0 text _
+  shift 2
+  printf 'old NAME' >"$name"
+  start_window "$@"
+  wait_focus "$win" || fail "the window did not get the focus"
+  click "$win" 216 100  # EXEC
+  # The restore is under way once the title shows its percentage.
+  for _ in $(seq 1000); do
+    xprop -id "$win" WM_NAME 2>/dev/null | grep -q '%' && break
+    sleep 0.01
+  done
+  xprop -id "$win" WM_NAME | grep -q '%' || fail "the restore did not start"
+  started=$(now_ms)
+  case $way in
+    escape) xdotool key Escape ;;
+    alt+F4) xdotool key alt+F4 ;;
+    exit) click "$win" 316 100 ;;
+  esac
+  if [ "$way" = escape ]; then
+    # The restore has ended when the title is the form's own again.
+    for _ in $(seq 6000); do
+      xprop -id "$win" WM_NAME 2>/dev/null | grep -q '= "Form1"$' && break
+      sleep 0.005
+    done
+    stopped=$(now_ms)
+    text=$(dismiss_message)
+    case $text in
+      '"RESTORE STOPPED\012'*'\012FILE NOT RESTORED"') ;;
+      *) fail "Escape during a restore showed $text" ;;
+    esac
+    kill -0 "$pid" 2>/dev/null || fail "Escape during a restore ended the program"
+    end_window exit
+  else
+    # The restore has ended when the window is gone; the program then ends.
+    for _ in $(seq 6000); do
+      xwininfo -id "$win" 2>/dev/null | grep -q 'IsViewable' || break
+      sleep 0.005
+    done
+    stopped=$(now_ms)
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "$way during a restore ended the program with status $status"
+  fi
+  [ "$(cat "$name")" = "old NAME" ] || fail "$way during a restore changed NAME"
+  ! ls -a "$(dirname "$name")" | grep -q '^knitbox-' || fail "$way during a restore left a file"
+  [ $((stopped - started)) -le 1000 ] || fail "$way took $((stopped - started)) ms to stop the restore"
+  check "$way stopped the restore in $((stopped - started)) ms: NAME as it was, nothing left"
 }

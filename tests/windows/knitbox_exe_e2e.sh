@@ -63,6 +63,12 @@ rm -f "$work"/big*
 end_window close
 check "closed, status 0"
 
+# A restore can be stopped: Escape keeps the window; Alt+F4 (the system menu's Close)
+# and EXIT end the program; NAME as it was.
+for n in 01 02 03; do truncate -s 700M "$work/big.$n"; done
+for way in escape alt+F4 exit; do check_stop "$way" "$work/big" run_exe big.01; done
+rm -f "$work"/big*
+
 # The form carries the program's icon: the 32-pixel image of knitbox.ico, pixel for
 # pixel, not wine's default.
 start_window run_exe
