@@ -267,8 +267,10 @@ check_stop() {
     done
     stopped=$(now_ms)
     text=$(dismiss_message)
+    # Wine's boxes show X their caption alone (BOX_TEXT_SHOWN=no).
     case $text in
       '"RESTORE STOPPED\012'*'\012FILE NOT RESTORED"') ;;
+      '"knitbox"') [ "${BOX_TEXT_SHOWN:-yes}" = no ] || fail "Escape during a restore showed $text" ;;
       *) fail "Escape during a restore showed $text" ;;
     esac
     kill -0 "$pid" 2>/dev/null || fail "Escape during a restore ended the program"

@@ -28,6 +28,8 @@ fail() {
 
 # The system's open dialog holds the last name chosen, selected.
 export NAME_FIELD_KEY=ctrl+a
+# A message box's text is inside the box, not in its X properties.
+export BOX_TEXT_SHOWN=no
 
 # knitbox.exe in the work folder with the given arguments.
 run_exe() { cd "$work" && exec "$wine" "$exe" "$@" 2>>"$work/wine.log"; }
