@@ -8,6 +8,8 @@
 #include <FL/x.H>
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 namespace vcl::backend {
 namespace {
 
@@ -80,7 +82,20 @@ void note_response(GtkWidget*, int response, void* to) { *static_cast<int*>(to) 
 
 bool gtk_dialog_available() {
   if (!Fl::option(Fl::OPTION_FNFC_USES_GTK) || !gtk().loaded) return false;
-  static const bool initialised = gtk().init_check(nullptr, nullptr) != 0;
+  static const bool initialised = [] {
+    // GDK puts its own X error handler in place, which ends the program at any X error
+    // (a drop whose source went away meanwhile, say): FLTK's, which warns and goes on,
+    // is put back.
+    fl_open_display();
+    const XErrorHandler fltk_handler = XSetErrorHandler(nullptr);
+    XSetErrorHandler(fltk_handler);
+    // The form is an X window, and the dialog is made transient for it through its XID:
+    // under a Wayland session GTK 3 is asked for X as well (XWayland).
+    setenv("GDK_BACKEND", "x11", 1);
+    const bool ok = gtk().init_check(nullptr, nullptr) != 0;
+    XSetErrorHandler(fltk_handler);
+    return ok;
+  }();
   return initialised;
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # knitbox end to end: the real FLTK window on a headless display, driven with xdotool
-# as a user would. Usage: knitbox_e2e.sh KNITBOX USE_FLTK_CHOOSER
+# as a user would. Usage: knitbox_e2e.sh KNITBOX USE_FLTK_CHOOSER DROP_FROM_A_CLOSED_WINDOW
 set -euo pipefail
 knitbox=$1
 use_fltk_chooser=$2
+drop_from_a_closed_window=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
 # The sanitizer build checks our code; the font libraries under FLTK keep some memory
@@ -182,3 +183,22 @@ click "$win" 216 100  # EXEC
 expect_message '"FILE RESTORED\012SIZE =8 BYTES"'
 end_window exit
 check "the dialog opened with the last piece selected"
+
+# 10. Nothing but the user ends knitbox: after the desktop's dialog (GTK's, which put an
+# X error handler of its own in place that ended the program), an X error is a warning.
+# A drag whose source window is gone before the drop's replies makes one; the window
+# goes on and restores.
+cd "$work/two"
+start_window "$knitbox" "$work/two/a.01"
+click "$win" 108 100  # FILE
+dialog=$(wait_window Open) || fail "FILE opened no dialog"
+xdotool windowactivate --sync "$dialog" key Escape
+wait_gone Open || fail "the dialog did not close"
+"$drop_from_a_closed_window" "$win"
+"$drop_from_a_closed_window" "$win"
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "an X error after the dialog ended knitbox"
+click "$win" 216 100  # EXEC
+expect_message '"FILE RESTORED\012SIZE =4 BYTES"'
+end_window exit
+check "an X error after the desktop's dialog is a warning: knitbox lives and restores"
