@@ -41,6 +41,7 @@ test=(
   desktop-file-utils groff-base man-db  # checks of the desktop entry and the man pages
   python3-pefile unzip            # reading the Windows programs' resources back, the ZIPs
   xfsprogs btrfs-progs e2fsprogs  # file systems made for the restore's tests and benchmark
+  bindfs                          # a FUSE file system with no files without a name (as vfat): the window's test of a named new file
   acl attr                        # getfacl/setfacl, getfattr/setfattr: what a restore keeps
 )
 case "$job" in

@@ -12,7 +12,7 @@ source "$here/xsession.sh"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 
 work=$(mktemp -d)
-cleanup() { stop_x; rm -rf "$work"; }
+cleanup() { stop_x; umount "$work/fuse" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 export HOME=$work/home
 mkdir -p "$HOME"
@@ -81,7 +81,7 @@ check "standard output closed: restored, message shown, status 0"
 # both press it; Escape does nothing, since the form has no cancel button. Then a
 # long restore, of 300 MiB in /dev/shm, where this window starts.
 shm=$(mktemp -d /dev/shm/knitbox-e2e.XXXXXX)
-cleanup() { stop_x; rm -rf "$work" "$shm"; }
+cleanup() { stop_x; umount "$work/fuse" 2>/dev/null || true; rm -rf "$work" "$shm"; }
 for n in 01 02 03; do truncate -s 100M "$shm/big.$n"; done
 cd "$shm"
 start_window "$knitbox"
@@ -202,3 +202,33 @@ click "$win" 216 100  # EXEC
 expect_message '"FILE RESTORED\012SIZE =4 BYTES"'
 end_window exit
 check "an X error after the desktop's dialog is a warning: knitbox lives and restores"
+
+# 11. The X server goes away during a restore on a file system without files that have
+# no name (here a FUSE one, bindfs; vfat and exfat, where pieces travel, are alike): the
+# toolkit ends the program through exit(), whose clean-up removes the named new file.
+# NAME as it was. Last, as it ends the display. (As root, who may mount it.)
+if [ "$(id -u)" -ne 0 ] || ! command -v bindfs >/dev/null; then
+  echo "skipped: the X server ended during a restore on a FUSE file system (root and bindfs)"
+  exit 0
+fi
+mkdir "$work/fuse-under" "$work/fuse"
+bindfs "$work/fuse-under" "$work/fuse"
+for n in 01 02 03; do truncate -s 700M "$work/fuse/big.$n"; done
+printf 'old NAME' >"$work/fuse/big"
+cd "$work/fuse"
+start_window "$knitbox" big.01
+click "$win" 216 100  # EXEC
+for _ in $(seq 1000); do
+  ls "$work/fuse" | grep -q '^knitbox-.*\.tmp$' && break
+  sleep 0.01
+done
+ls "$work/fuse" | grep -q '^knitbox-.*\.tmp$' || fail "no named new file during the restore"
+kill "${_x_pids[0]}"  # Xvfb
+status=0
+wait "$pid" 2>/dev/null || status=$?
+[ "$status" -ne 0 ] || fail "knitbox said nothing of losing its display"
+[ "$(cat "$work/fuse/big")" = "old NAME" ] || fail "NAME changed when the display went away"
+! ls "$work/fuse" | grep -q '^knitbox-' || fail "the named new file was left when the display went away"
+cd "$work"
+umount "$work/fuse"
+check "the X server ended during a restore without O_TMPFILE (status $status): NAME as it was, nothing left"
