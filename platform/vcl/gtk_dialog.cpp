@@ -6,7 +6,9 @@
 
 #include <FL/Fl.H>
 #include <FL/x.H>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -38,6 +40,7 @@ struct Gtk {
   int (*main_iteration)();
   void (*destroy)(GtkWidget*);
   void (*g_free)(void*);
+  char* (*display_basename)(const char*);
 };
 
 template <typename F>
@@ -70,13 +73,43 @@ const Gtk& gtk() {
                symbol(gobject, "g_signal_connect_data", l.connect) &&
                symbol(lib, "gtk_events_pending", l.events_pending) &&
                symbol(lib, "gtk_main_iteration", l.main_iteration) &&
-               symbol(lib, "gtk_widget_destroy", l.destroy) && symbol(glib, "g_free", l.g_free);
+               symbol(lib, "gtk_widget_destroy", l.destroy) && symbol(glib, "g_free", l.g_free) &&
+               symbol(glib, "g_filename_display_basename", l.display_basename);
     return l;
   }();
   return g;
 }
 
 void note_response(GtkWidget*, int response, void* to) { *static_cast<int*>(to) = response; }
+
+// The file the user chose, as the file system names it. A name that is not UTF-8 (code
+// page 932, from an archive made on a Japanese Windows) GTK shows by its display form
+// (U+FFFD for each byte it cannot read, then "(invalid encoding)" or its translation);
+// where the user confirmed the location field, which holds that form, GTK hands it
+// back as if it were the name. Such a path names nothing: the file of its folder whose
+// display form it is was meant.
+std::string file_meant(const Gtk& g, const std::string& chosen) {
+  struct stat st;
+  const std::size_t slash = chosen.rfind('/');
+  if (stat(chosen.c_str(), &st) == 0 || slash == std::string::npos) return chosen;
+  const std::string folder = chosen.substr(0, slash + 1), typed = chosen.substr(slash + 1);
+  std::string meant = chosen;
+  if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      char* shown = g.display_basename(entry->d_name);
+      // GTK adds a note after the display form, in the desktop's language.
+      const std::string form = shown ? shown : "";
+      const bool same = shown && (typed == form || (typed.rfind(form + " (", 0) == 0 && typed.back() == ')'));
+      g.g_free(shown);
+      if (same) {
+        meant = folder + entry->d_name;
+        break;
+      }
+    }
+    closedir(dir);
+  }
+  return meant;
+}
 
 }  // namespace
 
@@ -128,7 +161,7 @@ DialogResult gtk_open_dialog(const DialogStart& start, std::string& chosen) {
   DialogResult result = DialogResult::kCancel;
   if (response == kResponseAccept) {
     if (char* name = g.get_filename(dialog)) {
-      chosen = name;
+      chosen = file_meant(g, name);
       g.g_free(name);
       result = DialogResult::kOk;
     }

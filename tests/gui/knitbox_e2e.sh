@@ -15,7 +15,7 @@ work=$(mktemp -d)
 cleanup() { stop_x; umount "$work/fuse" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 export HOME=$work/home
-mkdir -p "$HOME"
+mkdir -p "$HOME/.local/share"
 "$use_fltk_chooser"
 
 # 0. --help and --version answer on standard output, with status 0, and need no
@@ -110,6 +110,11 @@ start_window "$knitbox" 写真.tif.02
 [ "$(outer_size "$win")" = 737x239 ] || fail "outer size $(outer_size "$win"), not 737x239"
 check "outer size 737x239, as designed, with openbox's handle"
 xprop -id "$win" WM_CLASS | grep -q '= "knitbox", ' || fail "class $(xprop -id "$win" WM_CLASS)"
+# The icon is set as the window is shown: give the server a moment to have it.
+for _ in $(seq 50); do
+  xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (48 x 48)' && break
+  sleep 0.1
+done
 xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window has no icon"
 check "WM_CLASS knitbox and the program's icon"
 click "$win" 216 100  # EXEC
@@ -183,6 +188,31 @@ click "$win" 216 100  # EXEC
 expect_message '"FILE RESTORED\012SIZE =8 BYTES"'
 end_window exit
 check "the dialog opened with the last piece selected"
+
+# 9b. A piece with a code page 932 name, chosen in the desktop's dialog in the mode
+# that shows a location field (GTK keeps it once the user has typed a path there): the
+# file is taken by its own bytes, not by the text the field shows for it.
+mkdir -p "$HOME/.config/gtk-2.0" "$HOME/.config/gtk-3.0"
+for version in 2.0 3.0; do
+  printf '[Filechooser Settings]\nLocationMode=filename-entry\n' \
+    >"$HOME/.config/gtk-$version/gtkfilechooser.ini"
+done
+mkdir -p "$work/cp932"
+name=$(printf '\x83\x65\x83\x58\x83\x67')  # テスト in code page 932
+printf 'cp932 set' >"$work/cp932/$name.01"
+cd "$work/cp932"
+start_window "$knitbox" "$work/cp932/$name.01"
+click "$win" 108 100  # FILE
+dialog=$(wait_window Open) || fail "FILE opened no dialog"
+wait_focus "$dialog" || fail "the dialog did not get the focus"
+xdotool key Return
+wait_gone Open || fail "Return did not confirm the dialog"
+click "$win" 216 100  # EXEC
+expect_message '"FILE RESTORED\012SIZE =9 BYTES"'
+[ "$(cat "$work/cp932/$name")" = "cp932 set" ] || fail "the code page 932 set was not restored"
+end_window exit
+rm -f "$HOME"/.config/gtk-*/gtkfilechooser.ini
+check "a code page 932 piece confirmed in the dialog's location field is taken by its bytes"
 
 # 10. Nothing but the user ends knitbox: after the desktop's dialog (GTK's, which put an
 # X error handler of its own in place that ended the program), an X error is a warning.
