@@ -16,7 +16,7 @@ namespace {
 bool answered(const char* argument) {
   if (!argument) return false;
   std::string text;
-  if (std::strcmp(argument, "--help") == 0) {
+  if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
     text = restore::text::kHelp;
   } else if (std::strcmp(argument, "--version") == 0) {
     char version[64];

@@ -190,6 +190,10 @@ int dispatch(int event, Fl_Window* window) {
       case FL_PASTE:
         return 0;
       case FL_PUSH:
+        // A click on the form gives the focus back to what is in front of it (a window
+        // manager that keeps a modal dialog in front does so itself).
+        if (!present_open_dialog() && Fl::modal()) Fl::modal()->show();
+        return 1;
       case FL_RELEASE:
       case FL_KEYDOWN:
       case FL_KEYUP:
@@ -293,7 +297,7 @@ void modal_box(const std::string& caption, const std::string& text, bool error_i
   Fl_Window box(l.width, l.height);
   box.copy_label(caption.c_str());
   // Screen readers and tests read the text from the icon name; it is never shown.
-  box.iconlabel(text.c_str());
+  box.iconlabel(shown.c_str());
   // The form's background, as Windows gives its boxes the dialog colour of the form.
   if (Fl_Window* form = Fl::first_window()) box.color(form->color());
   if (error_icon) {
@@ -318,6 +322,15 @@ void modal_box(const std::string& caption, const std::string& text, bool error_i
   box.position((Fl::w() - l.width) / 2, (Fl::h() - l.height) / 2);
   box.show();
   make_dialog(box);
+  // FLTK declares WM_ICON_NAME a Latin-1 STRING whatever it holds: it is set again in
+  // the form the property's readers expect, STRING for Latin-1 text and COMPOUND_TEXT
+  // beyond it (_NET_WM_ICON_NAME holds the UTF-8).
+  char* icon_name[] = {const_cast<char*>(shown.c_str())};
+  XTextProperty property;
+  if (Xutf8TextListToTextProperty(fl_display, icon_name, 1, XStdICCTextStyle, &property) >= Success) {
+    XSetWMIconName(fl_display, fl_xid(&box), &property);
+    XFree(property.value);
+  }
   ok->take_focus();
   while (box.shown()) Fl::wait();
 }

@@ -41,7 +41,13 @@ struct Gtk {
   void (*destroy)(GtkWidget*);
   void (*g_free)(void*);
   char* (*display_basename)(const char*);
+  void (*set_modal)(GtkWidget*, int);
+  void (*set_skip_taskbar)(GtkWidget*, int);
+  void (*present)(GtkWidget*);
 };
+
+// The dialog while it is up, for present_open_dialog.
+GtkWidget* open_dialog_up = nullptr;
 
 template <typename F>
 bool symbol(void* library, const char* name, F& to) {
@@ -74,7 +80,10 @@ const Gtk& gtk() {
                symbol(lib, "gtk_events_pending", l.events_pending) &&
                symbol(lib, "gtk_main_iteration", l.main_iteration) &&
                symbol(lib, "gtk_widget_destroy", l.destroy) && symbol(glib, "g_free", l.g_free) &&
-               symbol(glib, "g_filename_display_basename", l.display_basename);
+               symbol(glib, "g_filename_display_basename", l.display_basename) &&
+               symbol(lib, "gtk_window_set_modal", l.set_modal) &&
+               symbol(lib, "gtk_window_set_skip_taskbar_hint", l.set_skip_taskbar) &&
+               symbol(lib, "gtk_window_present", l.present);
     return l;
   }();
   return g;
@@ -138,6 +147,9 @@ DialogResult gtk_open_dialog(const DialogStart& start, std::string& chosen) {
                                    kResponseCancel, g.three ? "_Open" : "gtk-open",
                                    kResponseAccept, nullptr);
   if (!dialog) return DialogResult::kError;
+  // A dialog of the form: modal, and not listed in the task bar on its own.
+  g.set_modal(dialog, 1);
+  g.set_skip_taskbar(dialog, 1);
   // The last piece selected in its folder; the first time, the working folder.
   if (!start.folder.empty()) g.set_current_folder(dialog, start.folder.c_str());
   if (!start.folder.empty() && !start.file.empty()) {
@@ -148,6 +160,7 @@ DialogResult gtk_open_dialog(const DialogStart& start, std::string& chosen) {
   int response = kResponseNone;
   g.connect(dialog, "response", reinterpret_cast<GCallback>(note_response), &response, nullptr, 0);
   g.show_now(dialog);
+  open_dialog_up = dialog;
   // In front of the form, as a dialog of it.
   if (Fl_Window* form = Fl::first_window())
     if (void* window = g.get_window(dialog))
@@ -158,6 +171,7 @@ DialogResult gtk_open_dialog(const DialogStart& start, std::string& chosen) {
     while (g.events_pending()) g.main_iteration();
     Fl::wait(0.02);
   }
+  open_dialog_up = nullptr;
   DialogResult result = DialogResult::kCancel;
   if (response == kResponseAccept) {
     if (char* name = g.get_filename(dialog)) {
@@ -169,6 +183,12 @@ DialogResult gtk_open_dialog(const DialogStart& start, std::string& chosen) {
   if (response != kResponseDeleted) g.destroy(dialog);
   while (g.events_pending()) g.main_iteration();
   return result;
+}
+
+bool present_open_dialog() {
+  if (!open_dialog_up) return false;
+  gtk().present(open_dialog_up);
+  return true;
 }
 
 }  // namespace vcl::backend

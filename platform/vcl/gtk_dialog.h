@@ -14,4 +14,8 @@ bool gtk_dialog_available();
 // Opens in start's folder with start's file selected; chosen gets the confirmed path.
 DialogResult gtk_open_dialog(const DialogStart& start, std::string& chosen);
 
+// Brings the dialog, while it is up, to the front with the keyboard focus; false when
+// none is up.
+bool present_open_dialog();
+
 }  // namespace vcl::backend

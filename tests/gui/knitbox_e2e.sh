@@ -22,8 +22,10 @@ mkdir -p "$HOME/.local/share"
 # display: no window is opened.
 version=$(env -u DISPLAY "$knitbox" --version) || fail "--version ended with status $?"
 [[ "$version" =~ ^knitbox\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $version"
-env -u DISPLAY "$knitbox" --help | grep -q '^Usage: knitbox \[PIECE\]' || fail "--help"
-check "--version ($version) and --help without a display"
+for option in --help -h; do
+  env -u DISPLAY "$knitbox" "$option" | grep -q '^Usage: knitbox \[PIECE\]' || fail "$option"
+done
+check "--version ($version), --help and -h without a display"
 
 start_x
 
@@ -120,8 +122,20 @@ check "WM_CLASS knitbox and the program's icon"
 click "$win" 216 100  # EXEC
 expect_message '"FILE RESTORED\012SIZE =5000 BYTES"'
 cmp "$work/写真/写真.tif" "$work/写真/写真.kept" || fail "the piece given at start was not restored"
-end_window exit
 check "a piece given at start is taken as FILE takes it"
+# A box that names a Japanese file: its icon name is COMPOUND_TEXT, which a reader of
+# the Latin-1 STRING it is otherwise declared as would get wrong.
+mkdir "$work/写真/写真.tif.04"
+click "$win" 216 100  # EXEC
+box=$(wait_window knitbox) || fail "no message box"
+xprop -id "$box" WM_ICON_NAME | grep -q '^WM_ICON_NAME(COMPOUND_TEXT) = "READ ERROR.*写真' ||
+  fail "the box's icon name: $(xprop -id "$box" WM_ICON_NAME)"
+xprop -id "$box" _NET_WM_ICON_NAME | grep -q '写真' || fail "$(xprop -id "$box" _NET_WM_ICON_NAME)"
+xdotool windowactivate --sync "$box" key Return
+wait_gone knitbox || fail "the message box did not close"
+rmdir "$work/写真/写真.tif.04"
+end_window exit
+check "a box naming a Japanese file has its icon name as COMPOUND_TEXT and UTF-8"
 
 # 6. On a screen of twice the density, twice the size.
 echo "Xft.dpi: 192" | xrdb -merge
@@ -182,12 +196,24 @@ start_window "$knitbox" "$work/two/b.01"
 click "$win" 108 100  # FILE
 dialog=$(wait_window Open) || fail "FILE opened no dialog"
 wait_focus "$dialog" || fail "the dialog did not get the focus"
+# A dialog of the form's: modal, out of the task bar; a click on the form gives it the
+# focus back.
+xprop -id "$dialog" _NET_WM_STATE | grep -q '_NET_WM_STATE_MODAL' || fail "the dialog is not modal"
+xprop -id "$dialog" _NET_WM_STATE | grep -q '_NET_WM_STATE_SKIP_TASKBAR' || fail "the dialog is in the task bar"
+click "$win" 400 150
+focused=
+for _ in $(seq 30); do
+  sleep 0.1
+  focused=$(xdotool getwindowfocus)
+  [ "$focused" = "$dialog" ] && break
+done
+[ "$focused" = "$dialog" ] || fail "a click on the form took the focus from the dialog"
 xdotool key Return
 wait_gone Open || fail "Return did not confirm the dialog"
 click "$win" 216 100  # EXEC
 expect_message '"FILE RESTORED\012SIZE =8 BYTES"'
 end_window exit
-check "the dialog opened with the last piece selected"
+check "the dialog opened with the last piece selected, modal, and kept the focus"
 
 # 9b. A piece with a code page 932 name, chosen in the desktop's dialog in the mode
 # that shows a location field (GTK keeps it once the user has typed a path there): the
