@@ -2,6 +2,8 @@
 // where the file dialog starts, which file a drop names, a label's face size.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -152,6 +154,25 @@ TEST(WindowLayout, OnlyALabelThatWouldRunIntoAControlIsDrawnSmaller) {
       found = true;
     }
     EXPECT_TRUE(found) << c.caption;
+  }
+}
+
+// On the form as designed, "FILE=" alone has a text box beside it, and its text is
+// centred on the box's height at any text height (a stand-in face drawn smaller).
+TEST(WindowLayout, ALabelBesideATextBoxStandsOnTheLineOfItsText) {
+  std::vector<vcl::Box> edits;
+  for (const vcl::ComponentResource& c : TFORM1.components)
+    if (c.kind == vcl::ComponentKind::Edit) edits.push_back({c.left, c.top, c.width, c.height});
+  ASSERT_EQ(edits.size(), 1u);
+  for (const vcl::ComponentResource& c : TFORM1.components) {
+    if (c.kind != vcl::ComponentKind::Label) continue;
+    const auto beside = vcl::TextBoxBeside({c.left, c.top, c.width, c.height}, edits);
+    EXPECT_EQ(beside.has_value(), std::string(c.caption) == "FILE=") << c.caption;
+  }
+  const vcl::Box edit = edits[0];
+  for (int text_height : {12, 16, 19}) {
+    const int top = vcl::CentredTop(edit.top, edit.height, text_height);
+    EXPECT_LE(std::abs((top + text_height / 2.0) - (edit.top + edit.height / 2.0)), 0.5) << text_height;
   }
 }
 

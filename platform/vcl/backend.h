@@ -2,8 +2,10 @@
 // into each program: FLTK, Win32, or the scripted one of the tests.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "vcl/layout.h"
 #include "vcl/vcl.h"
 
 namespace vcl::backend {
@@ -12,6 +14,8 @@ namespace vcl::backend {
 // form may be drawn before it reaches the control to its right, or the edge of a client
 // area client_width wide (see LabelRoom).
 int label_room(const TForm& form, const TControl& label, int client_width);
+// The designer's box of the text box beside a label, if any (see TextBoxBeside).
+std::optional<Box> text_box_beside(const TForm& form, const TControl& label);
 
 void initialize();
 // Builds the native window and its controls from form.Resource, in creation order.

@@ -444,7 +444,9 @@ void create_window(TForm& form) {
       }));
       int tw = 0, th = 0;
       w->measure_label(tw, th);
-      w->resize(x - 3, y, tw + 6, th);
+      const std::optional<Box> beside = text_box_beside(form, *control);
+      const int top = beside ? CentredTop(scaled(beside->top), scaled(beside->height), th) : y;
+      w->resize(x - 3, top, tw + 6, th);
     }
     control->Native = w;
   }

@@ -277,7 +277,7 @@ void create_window(TForm& form) {
     const char* kind = "STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD extended = 0;
-    int width = scaled(cr.width), height = scaled(cr.height);
+    int width = scaled(cr.width), height = scaled(cr.height), top = scaled(cr.top);
     if (cr.kind == ComponentKind::Button) {
       kind = "BUTTON";
       style |= BS_PUSHBUTTON | WS_TABSTOP;
@@ -319,10 +319,12 @@ void create_window(TForm& form) {
       const SIZE size = extent(font);
       width = size.cx;
       height = size.cy;
+      if (const std::optional<Box> beside = text_box_beside(form, *control))
+        top = CentredTop(scaled(beside->top), scaled(beside->height), height);
     }
     HWND child =
         CreateWindowExA(extended, kind, cr.caption ? cr.caption : "", style, scaled(cr.left),
-                        scaled(cr.top), width, height, state->window, id, instance, nullptr);
+                        top, width, height, state->window, id, instance, nullptr);
     SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     SetWindowLongPtrA(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
     control->Native = child;

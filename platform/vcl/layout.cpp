@@ -184,6 +184,15 @@ int FitOnScreen(int position, int size, int area_start, int area_size) {
   return std::max(position, area_start);
 }
 
+std::optional<Box> TextBoxBeside(const Box& label, const std::vector<Box>& text_boxes) {
+  for (const Box& box : text_boxes) {
+    const bool right = box.left >= label.left + label.width / 2;
+    const bool same_rows = box.top < label.top + label.height && label.top < box.top + box.height;
+    if (right && same_rows) return box;
+  }
+  return std::nullopt;
+}
+
 bool ShowAsCp932(const std::string& name) {
   return platform::beyond_ascii(name) && !platform::is_utf8(name) &&
          platform::cp932_unreadable_bytes(name) == 0;

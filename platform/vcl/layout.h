@@ -65,6 +65,16 @@ struct Box {
 // draw its caption wider than the designer's, and only what it would run into counts.
 int LabelRoom(const Box& label, const std::vector<Box>& others, int form_width);
 
+// The text box to a label's right on the same rows, if any ("FILE=" has the edit box):
+// the label's text is drawn on the line of that box's text, centred on its height,
+// whichever face draws the label and at whatever size, rather than at the label's own
+// top.
+std::optional<Box> TextBoxBeside(const Box& label, const std::vector<Box>& text_boxes);
+// The top of a text text_height high centred on a box of that top and height.
+constexpr int CentredTop(int top, int height, int text_height) {
+  return top + (height - text_height) / 2;
+}
+
 // FLTK draws a left-aligned label this many pixels in from each side of its box; a box
 // exactly as wide as the text would cut the text's end.
 constexpr int kLabelInset = 3;

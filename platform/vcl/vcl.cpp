@@ -187,6 +187,16 @@ int label_room(const TForm& form, const TControl& label, int client_width) {
   return LabelRoom({r.left, r.top, r.width, r.height}, others, client_width);
 }
 
+std::optional<Box> text_box_beside(const TForm& form, const TControl& label) {
+  std::vector<Box> edits;
+  for (TComponent* c : form.Components())
+    if (auto* edit = dynamic_cast<TEdit*>(c))
+      edits.push_back({edit->Resource.left, edit->Resource.top, edit->Resource.width,
+                       edit->Resource.height});
+  const ComponentResource& r = label.Resource;
+  return TextBoxBeside({r.left, r.top, r.width, r.height}, edits);
+}
+
 }  // namespace backend
 
 }  // namespace vcl
