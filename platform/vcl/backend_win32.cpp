@@ -81,34 +81,50 @@ bool stops_the_task(const MSG& m) {
 const char* const kStandIns[] = {"MS PGothic",       "Meiryo",       "Yu Gothic", "IPAPGothic",
                                  "Noto Sans CJK JP", "MS Shell Dlg", "Tahoma"};
 
-int CALLBACK note_found(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;
+struct Found {
+  bool any = false;
+  bool bold = false;  // a style of its own at bold weight
+};
+
+int CALLBACK note_found(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM to) {
+  auto* found = reinterpret_cast<Found*>(to);
+  found->any = true;
+  if (font->lfWeight >= FW_BOLD) found->bold = true;
+  return 1;
 }
 
-bool installed(const char* face, BYTE charset) {
+Found look_up(const char* face, BYTE charset) {
   LOGFONTA query = {};
   query.lfCharSet = charset;
   lstrcpynA(query.lfFaceName, face, LF_FACESIZE);
-  bool found = false;
+  Found found;
   HDC dc = GetDC(nullptr);
   EnumFontFamiliesExA(dc, &query, note_found, reinterpret_cast<LPARAM>(&found), 0);
   ReleaseDC(nullptr, dc);
   return found;
 }
 
+bool installed(const char* face, BYTE charset) { return look_up(face, charset).any; }
+
 // The designer's face where installed, else the first stand-in that is; its height
 // scaled to the screen's density.
-HFONT make_font(const TFont& font, int dpi) {
+HFONT make_font(const TFont& font, int dpi, bool bold_face_first = true) {
   const char* face = font.Name;
   BYTE charset = static_cast<BYTE>(font.Charset);
   if (!installed(face, charset)) {
+    // A bold caption wants a stand-in with a bold style of its own: not every system
+    // (wine among them) makes a regular one bold, and the caption would lose its weight.
+    // An edit box's text must fit its height first, which such a face may not.
     face = "";
-    for (const char* candidate : kStandIns) {
-      if (installed(candidate, DEFAULT_CHARSET)) {
-        face = candidate;
-        break;
+    for (bool need_bold : {font.Bold && bold_face_first, false}) {
+      for (const char* candidate : kStandIns) {
+        const Found found = look_up(candidate, DEFAULT_CHARSET);
+        if (found.any && (found.bold || !need_bold)) {
+          face = candidate;
+          break;
+        }
       }
+      if (*face) break;
     }
     charset = DEFAULT_CHARSET;
   }
@@ -269,7 +285,7 @@ void create_window(TForm& form) {
     auto* control = dynamic_cast<TControl*>(c);
     if (!control) continue;
     const ComponentResource& cr = control->Resource;
-    HFONT font = make_font(control->Font, dpi);
+    HFONT font = make_font(control->Font, dpi, cr.kind != ComponentKind::Edit);
     state->fonts.push_back(font);
     const auto id =
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + state->controls.size()));
@@ -277,7 +293,7 @@ void create_window(TForm& form) {
     const char* kind = "STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD extended = 0;
-    int width = scaled(cr.width), height = scaled(cr.height), top = scaled(cr.top);
+    int width = scaled(cr.width), height = scaled(cr.height), y = scaled(cr.top);
     if (cr.kind == ComponentKind::Button) {
       kind = "BUTTON";
       style |= BS_PUSHBUTTON | WS_TABSTOP;
@@ -320,11 +336,11 @@ void create_window(TForm& form) {
       width = size.cx;
       height = size.cy;
       if (const std::optional<Box> beside = text_box_beside(form, *control))
-        top = CentredTop(scaled(beside->top), scaled(beside->height), height);
+        y = CentredTop(scaled(beside->top), scaled(beside->height), height);
     }
     HWND child =
         CreateWindowExA(extended, kind, cr.caption ? cr.caption : "", style, scaled(cr.left),
-                        top, width, height, state->window, id, instance, nullptr);
+                        y, width, height, state->window, id, instance, nullptr);
     SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     SetWindowLongPtrA(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
     control->Native = child;
@@ -471,15 +487,70 @@ DialogResult open_dialog(std::string& chosen, std::string& reason) {
   return DialogResult::kOk;
 }
 
+namespace {
+
+HHOOK box_hook = nullptr;
+
+// A message box is sized to its text; where the text is narrower than the caption
+// ("txt" under "knitbox"), wine cuts the caption short ("kn...x"). As the box is
+// activated, it is widened to show its caption whole, and its button centred again.
+LRESULT CALLBACK widen_to_caption(int code, WPARAM w, LPARAM l) {
+  if (code == HCBT_ACTIVATE) {
+    HWND box = reinterpret_cast<HWND>(w);
+    char kind[16] = {};
+    GetClassNameA(box, kind, sizeof kind);
+    if (std::strcmp(kind, "#32770") == 0) {
+      char caption[256];
+      const int length = GetWindowTextA(box, caption, sizeof caption);
+      NONCLIENTMETRICSA metrics = {};
+      metrics.cbSize = sizeof metrics;
+      SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+      HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+      HDC dc = GetDC(box);
+      HGDIOBJ old = SelectObject(dc, font);
+      SIZE text = {};
+      GetTextExtentPoint32A(dc, caption, length, &text);
+      SelectObject(dc, old);
+      ReleaseDC(box, dc);
+      DeleteObject(font);
+      // The caption beside the icon and the title bar's buttons (a window manager may
+      // draw three), within the frame.
+      const int needed = text.cx + 5 * GetSystemMetrics(SM_CXSIZE) +
+                         4 * GetSystemMetrics(SM_CXFRAME) + 2 * GetSystemMetrics(SM_CXSMICON);
+      RECT outer;
+      GetWindowRect(box, &outer);
+      const int width = outer.right - outer.left;
+      if (width < needed) {
+        SetWindowPos(box, nullptr, outer.left - (needed - width) / 2, outer.top, needed,
+                     outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (HWND ok = GetDlgItem(box, IDOK)) {
+          RECT button, client;
+          GetWindowRect(ok, &button);
+          MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&button), 2);
+          GetClientRect(box, &client);
+          SetWindowPos(ok, nullptr, (client.right - (button.right - button.left)) / 2, button.top,
+                       0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+      }
+    }
+  }
+  return CallNextHookEx(box_hook, code, w, l);
+}
+
+}  // namespace
+
 void message_box(const std::string& caption, const std::string& text, BoxIcon icon) {
   // Owned by the main form, the box stays in front of it, and the form takes no input
   // until it is dismissed. Before the form exists (or after it is gone) the box has
   // no owner, and task-modal keeps any other window of ours from taking input.
   const ModalScope modal;
   HWND owner = shown_form();
+  box_hook = SetWindowsHookExA(WH_CBT, widen_to_caption, nullptr, GetCurrentThreadId());
   MessageBoxA(
       owner, text.c_str(), caption.c_str(),
       MB_OK | (owner ? MB_APPLMODAL : MB_TASKMODAL) | (icon == BoxIcon::kError ? MB_ICONERROR : 0));
+  if (box_hook) UnhookWindowsHookEx(box_hook);
+  box_hook = nullptr;
 }
 
 }  // namespace vcl::backend

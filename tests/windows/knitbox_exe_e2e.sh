@@ -123,6 +123,27 @@ cmp "$work/data.bin" "$work/kept.bin" || fail "the piece given at start was not 
 end_window close
 check "a piece given at start is restored by EXEC"
 
+# A box whose text is narrower than its caption ("txt", the end of a name that is no
+# piece) still shows its caption whole: wide enough for "knitbox" and the close button.
+start_window run_exe notes.txt
+first=$(wait_window knitbox) || fail "no message box"  # INPUTFILE INVALID
+xdotool windowactivate --sync "$first" key Return
+# The second box has the same title: the one that is not the first.
+box=
+for _ in $(seq 600); do
+  box=$(xdotool search --onlyvisible --name '^knitbox$' 2>/dev/null | grep -vx "$first" | head -n1 || true)
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no second message box"
+box_width=$(xdotool getwindowgeometry "$box" | awk '/Geometry:/ { split($2, s, "x"); print s[1] }')
+echo "the box of \"txt\" is $box_width px wide"
+[ "$box_width" -ge "${CAPTION_BOX_WIDTH:-150}" ] || fail "the box of \"txt\" is only $box_width px wide: its caption is cut"
+xdotool windowactivate --sync "$box" key Return
+wait_gone knitbox || fail "the message box did not close"
+end_window close
+check "a box narrower than its caption is widened to show it whole ($box_width px)"
+
 # A piece typed into the dialog with a path past MAX_PATH (260) is taken, and the
 # program goes on: wine's dialog crashed on such a path. (Windows' ANSI file functions
 # then stop at MAX_PATH themselves: what EXEC says of it is the system's.)
