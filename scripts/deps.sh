@@ -34,7 +34,6 @@ test=(
   xvfb xfonts-base openbox xdotool  # a headless X display and its fonts, a window manager, synthetic input
   x11-apps x11-utils imagemagick  # xwd, xwininfo, xprop and convert, to look at the window
   x11-xserver-utils               # xrdb: a dense screen's Xft.dpi for the window test
-  g++-multilib                    # 32-bit Linux build of the logic's tests
   wine64                          # runs the 64-bit Windows build's tests
   wine32:i386                     # runs the 32-bit deliverables' tests
   lintian                         # the Debian package's check
@@ -85,7 +84,8 @@ fi
 # machine. Debian 12's own qemu (7.2) crashes the 32-bit wine often and runs it slowly;
 # the qemu of Debian's bookworm-backports suite (10.0 and later) runs it reliably, so
 # that one is installed, from the same mirror apt already uses, for that package alone.
-probe=/usr/lib/wine/wine
+source "$(dirname "$0")/wine.sh"
+probe=$WINE_DIR/wine
 emulator=/usr/bin/qemu-i386
 binfmt=/proc/sys/fs/binfmt_misc
 entry=$binfmt/qemu-i386
@@ -97,9 +97,7 @@ if [ -e "$entry" ] && head -n1 "$entry" | grep -qx enabled; then
   was_enabled=1
   echo 0 >"$entry"
 fi
-status=0
-"$probe" --version </dev/null >/dev/null 2>&1 || status=$?
-if ((status != 126)); then
+if ! kernel_refuses_32bit "$probe"; then
   # The kernel runs 32-bit programs itself (or the probe failed for another reason,
   # which is no cause to change the machine): leave everything as it was.
   [ -z "$was_enabled" ] || echo 1 >"$entry"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and tests everything: the sanitizer build on Linux, the fuzz target, the logic
-# on 32-bit Linux, the Windows builds, each tested under wine (the 32-bit deliverables
-# under the 32-bit wine), and the packages. Ends with each stage's time, and says which
+# Builds and tests everything: the sanitizer build on Linux, the fuzz target, the
+# Windows builds, each tested under wine (the 32-bit deliverables, and so the logic in
+# 32 bits, under the 32-bit wine), and the packages. Ends with each stage's time, and says which
 # of the 32-bit Windows checks ran.
 #
 # A deliverable that can be tested here and was not is a failure: every 32-bit test runs
@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Where wine's loaders and server are (Debian keeps them off PATH).
-export WINE_DIR=${WINE_DIR:-/usr/lib/wine}
+source scripts/wine.sh
 # rostrix.exe is compared with the Linux build of the first stage.
 linux_rostrix=$PWD/build/dev/tally/rostrix
 
@@ -41,21 +41,6 @@ cmake --build --preset fuzz -j"$(nproc)"
 ctest --preset fuzz
 end "fuzz run"
 
-begin "Linux i386: the logic's tests on a 32-bit target"
-cmake --preset linux-i386
-cmake --build --preset linux-i386 -j"$(nproc)"
-how_i386=$(bash tests/windows/how_32bit_runs.sh build/linux-i386/tally/rostrix) || {
-  echo "FAILED: 32-bit x86 programs do not run here (the reason is above)" >&2
-  exit 1
-}
-ctest --preset linux-i386
-end "Linux i386 tests ($how_i386)"
-
-# Whatever the Windows stages leave running in their wine prefixes ends with them.
-trap 'for arch in x64 x86; do
-  WINEPREFIX=$PWD/build/windows-$arch/wineprefix "$WINE_DIR/wineserver" -k 2>/dev/null || true
-done' EXIT
-
 begin "Windows, 64-bit: built, and tested under wine64 against the Linux build"
 cmake --preset windows-x64 -DLINUX_ROSTRIX="$linux_rostrix"
 cmake --build --preset windows-x64 -j"$(nproc)"
@@ -75,8 +60,14 @@ else
     exit 1
   }
   junit=$PWD/build/windows-x86/ctest-junit.xml
-  ctest --preset windows-x86 --output-junit "$junit"
+  # Which 32-bit checks ran and which failed is said whatever ctest's verdict.
+  x86_status=0
+  ctest --preset windows-x86 --output-junit "$junit" || x86_status=$?
   wine32_line="32-bit wine ($how_32bit) ran: $(python3 tests/windows/junit_names.py "$junit")"
+  if ((x86_status != 0)); then
+    echo "$wine32_line" >&2
+    exit "$x86_status"
+  fi
 fi
 end "Windows x86 under the 32-bit wine ($how_32bit)"
 

@@ -4,6 +4,7 @@
 # Usage: check_packages.sh   (from anywhere; after scripts/package.sh)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/wine.sh
 version=$(sed -n 's/^project(knitbox-rostrix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -101,7 +102,7 @@ for arch in win32 win64; do
 done
 # The 64-bit rostrix.exe out of its ZIP, under wine64, prints the sample's report.
 export WINEPREFIX=$PWD/build/windows-x64/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-(cd "${unpacked[win64]}" && setsid "${WINE_DIR:-/usr/lib/wine}/wine64" ./rostrix.exe 20250401,20260331 </dev/null \
+(cd "${unpacked[win64]}" && setsid "$WINE_DIR/wine64" ./rostrix.exe 20250401,20260331 </dev/null \
   >"$work/got" 2>&1) || fail "rostrix.exe failed under wine64"
 sed -i 's/\r$//' "$work/got"
 cmp -s "$work/expected" "$work/got" || fail "rostrix.exe from the ZIP prints another report"

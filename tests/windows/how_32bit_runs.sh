@@ -5,16 +5,15 @@
 # program does not run at all. Changes nothing.
 # Usage: how_32bit_runs.sh [PROGRAM]   (the 32-bit wine's loader by default)
 set -uo pipefail
-probe=${1:-${WINE_DIR:-/usr/lib/wine}/wine}
+source "$(dirname "$0")/../../scripts/wine.sh"
+probe=${1:-$WINE_DIR/wine}
 qemu=/proc/sys/fs/binfmt_misc/qemu-i386
 
 [ -x "$probe" ] || {
   echo "$probe is missing (scripts/deps.sh installs the 32-bit wine, wine32:i386)" >&2
   exit 1
 }
-# 126: the kernel would not execute it ("Exec format error").
-"$probe" --version </dev/null >/dev/null 2>&1
-if [ $? -eq 126 ]; then
+if kernel_refuses_32bit "$probe"; then
   echo "the kernel refuses 32-bit programs, and no emulator is registered for them" \
     "(scripts/deps.sh registers qemu-i386, as root)" >&2
   exit 1

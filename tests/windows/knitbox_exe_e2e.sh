@@ -47,7 +47,13 @@ start_x
 "$WINESERVER" -w 2>/dev/null || true
 start_window run_exe
 wait_focus "$win" || fail "the window did not get the focus"
-xwd -silent -root | convert xwd:- -crop 737x239+245+247 "$(dirname "$exe")/knitbox-wine.png"
+# The window with the frame the window manager drew around it.
+read -r left right top bottom <<<"$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/^[^=]*= //; s/,//g')"
+read -r x y width height <<<"$(xwininfo -id "$win" | awk '/Absolute upper-left X/ { x = $4 }
+  /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')"
+xwd -silent -root | convert xwd:- \
+  -crop "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))" \
+  "$(dirname "$exe")/knitbox-wine.png"
 # The client area at the designer's density, for the comparison at 192 dpi. (Wine
 # sizes its frame as Windows would; openbox then draws its own.)
 client_96=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }')
