@@ -10,7 +10,8 @@ Usage (as root, for the mounts): python3 bench/knitbox_vs_cat.py [RUNS] [--basel
 (builds the release preset first; RUNS interleaved rounds, 7 by default, each
 command's median shown). --baseline times another build of the headless driver in the
 same rounds, for a before-and-after comparison of a change. A file
-system whose tools or loop devices are missing is named and left out."""
+system whose tools or loop devices are missing is named and left out. KNITBENCH_ONLY=NAME
+(tmpfs, ext4, xfs, btrfs or tmpfs>ext4) times that row alone."""
 import os
 import pathlib
 import shutil
@@ -162,9 +163,12 @@ def main():
         raise SystemExit("run as root: the file systems are mounted for the benchmark")
     print(f"1 GiB in 4 pieces of 256 MiB, warm cache, median of {RUNS} interleaved rounds "
           "(space: what the output took once synced)")
+    only = os.environ.get("KNITBENCH_ONLY")
     for name, mkfs in FILE_SYSTEMS:
-        bench(name, mkfs, knitjoin)
-    bench("tmpfs>ext4", ["mkfs.ext4", "-q", "-F"], knitjoin, pieces_on=("tmpfs", None))
+        if only in (None, name):
+            bench(name, mkfs, knitjoin)
+    if only in (None, "tmpfs>ext4"):
+        bench("tmpfs>ext4", ["mkfs.ext4", "-q", "-F"], knitjoin, pieces_on=("tmpfs", None))
 
 
 if __name__ == "__main__":

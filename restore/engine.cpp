@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -15,11 +16,14 @@ namespace {
 // write is worth its call, small enough that memory stays flat whatever the pieces.
 constexpr std::size_t kCopyBlock = 1 << 20;
 
-// The system's copy is asked for at most this much at a time, so that the window's
-// percentage moves during a large piece and a request to stop is heard within a tenth
-// of a second; where the file system shares blocks this is still instant, and
-// elsewhere the kernel copies it in about a hundredth of a second.
-constexpr std::uint64_t kSystemChunk = std::uint64_t{16} << 20;
+// The system's copy is asked for a chunk at a time, so that the window's percentage
+// moves during a large piece and a request to stop is heard within a tenth of a
+// second: 16 MiB at first, which the kernel copies in about a hundredth of a second,
+// and more while each chunk takes less than that (where the file system shares
+// blocks, a clone of any size is instant, and each call has its cost).
+constexpr std::uint64_t kFirstSystemChunk = std::uint64_t{16} << 20;
+constexpr std::uint64_t kLargestSystemChunk = std::uint64_t{1} << 30;
+constexpr auto kQuickChunk = std::chrono::milliseconds(10);
 
 // The set ends at 99: piece 100 would be numbered 00 again. So at most 99 pieces are
 // open at once.
@@ -80,10 +84,14 @@ Outcome copy_piece(Piece& piece, platform::File& output, const std::string& outp
   platform::File& input = piece.open.file;
   const bool to_the_end = !piece.open.size_known;
   std::uint64_t left = piece.open.size;
+  std::uint64_t chunk = kFirstSystemChunk;
   while (left > 0) {
-    std::uint64_t copied =
-        platform::copy_in_system(input, output, left < kSystemChunk ? left : kSystemChunk);
+    const auto started = std::chrono::steady_clock::now();
+    std::uint64_t copied = platform::copy_in_system(input, output, left < chunk ? left : chunk);
     if (copied == 0) break;
+    const auto took = std::chrono::steady_clock::now() - started;
+    if (took < kQuickChunk && chunk < kLargestSystemChunk) chunk *= 4;
+    if (took > 5 * kQuickChunk && chunk > kFirstSystemChunk) chunk /= 4;
     left -= copied;
     done += copied;
     progress.copied(done);
