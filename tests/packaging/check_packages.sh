@@ -94,7 +94,9 @@ for arch in win32 win64; do
     fail "readme.txt has lines without CR LF"
   # Its examples name the folder the ZIP unpacks to.
   [ "$(basename "$dir")" = "knitbox-rostrix-${version}-$arch" ] || fail "$zip unpacks to $dir"
-  iconv -f CP932 -t UTF-8 "$dir/readme.txt" | grep -qF "cd /d C:\\Tools\\knitbox-rostrix-${version}-$arch" ||
+  # grep reads the whole text (no -q): stopping at the first match could end iconv with
+  # a broken pipe, which pipefail would count as a failure.
+  iconv -f CP932 -t UTF-8 "$dir/readme.txt" | grep -F "cd /d C:\\Tools\\knitbox-rostrix-${version}-$arch" >/dev/null ||
     fail "readme.txt does not name the folder knitbox-rostrix-${version}-$arch"
   /usr/bin/python3 tests/packaging/check_exe.py "$version" "$dir/knitbox.exe" --icon
   /usr/bin/python3 tests/packaging/check_exe.py "$version" "$dir/rostrix.exe"
