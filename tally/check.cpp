@@ -122,6 +122,8 @@ std::string format_check(const CheckResult& result) {
       continue;
     }
     out += format(text::kCheckFinding, static_cast<long long>(f.line_number), f.reason.c_str());
+    // A finding of no line's text (where a 0x1A byte ends the text) ends at its reason.
+    if (f.line.empty()) out.resize(out.size() - 2);
     out += f.line;
     out += '\n';
   }

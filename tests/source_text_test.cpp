@@ -319,6 +319,11 @@ TEST(Check, SaysHowTheFileWasReadAndNamesUnreadableBytes) {
             "SCHEDULE.txt:5: 1 byte(s) neither CP932 nor UTF-8: each is read as ?, which matches "
             "no code: 03 W?RK\n"
             "SCHEDULE.txt:5: " + std::string(tally::text::kCheckUnknownCode) + ": 03 W?RK\n");
+  // Where a 0x1A byte ends the text: the line it ends at, with no text after the reason.
+  EXPECT_EQ(report(utf8 + "\x1a" "03 WORK\n"),
+            "SCHEDULE.txt: read as UTF-8\n"
+            "SCHEDULE.txt:5: a byte 1A ends the text here: the rest of this line and the 0 "
+            "line(s) after it are not read\n");
   // UTF-16 without its mark: said once, not as a zero byte in every line.
   EXPECT_EQ(report(utf16(utf8, false)),
             "SCHEDULE.txt: read as CP932\n"
