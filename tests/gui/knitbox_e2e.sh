@@ -12,7 +12,9 @@ source "$here/xsession.sh"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 
 work=$(mktemp -d)
-cleanup() { stop_x; umount "$work/fuse" 2>/dev/null || true; rm -rf "$work"; }
+# Out of the work folder first: a file system mounted in it, with the script's folder
+# inside, could not be unmounted.
+cleanup() { cd /; stop_x; umount "$work/fuse" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 export HOME=$work/home
 mkdir -p "$HOME/.local/share"
@@ -83,7 +85,7 @@ check "standard output closed: restored, message shown, status 0"
 # both press it; Escape does nothing, since the form has no cancel button. Then a
 # long restore, of 300 MiB in /dev/shm, where this window starts.
 shm=$(mktemp -d /dev/shm/knitbox-e2e.XXXXXX)
-cleanup() { stop_x; umount "$work/fuse" 2>/dev/null || true; rm -rf "$work" "$shm"; }
+cleanup() { cd /; stop_x; umount "$work/fuse" 2>/dev/null || true; rm -rf "$work" "$shm"; }
 for n in 01 02 03; do truncate -s 100M "$shm/big.$n"; done
 cd "$shm"
 start_window "$knitbox"
