@@ -3,19 +3,13 @@
 #include <cstring>
 
 #include "calendar.h"
+#include "format.h"
 #include "schedule_reader.h"
 #include "tally.h"
 #include "texts.h"
 
 namespace tally {
 namespace {
-
-template <typename... Args>
-std::string format(const char* fmt, Args... args) {
-  char text[512];
-  std::snprintf(text, sizeof text, fmt, args...);
-  return text;
-}
 
 // Where the days break the order a run keeps: a date before the one above it, a gap, a
 // second working-day code, a date the calendar rejects. Every date is taken, as if the

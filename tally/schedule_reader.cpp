@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "format.h"
 #include "texts.h"
 
 namespace tally {
@@ -363,13 +364,6 @@ const char* kind_name(LineKind kind) {
     case LineKind::kDayTooHigh: return "a day line whose day number stops the run";
   }
   return "";
-}
-
-template <typename... Args>
-std::string format(const char* fmt, Args... args) {
-  char text[512];
-  std::snprintf(text, sizeof text, fmt, args...);
-  return text;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "check.h"
 #include "conmsg.h"
 #include "console/console.h"
+#include "format.h"
 #include "texts.h"
 
 namespace tally {
@@ -35,14 +36,6 @@ bool scan_int(const char*& p, std::int32_t& value) {
   if (v > std::numeric_limits<std::int32_t>::max()) return false;
   value = static_cast<std::int32_t>(v);
   return true;
-}
-
-template <typename... Args>
-std::string format(const char* fmt, Args... args) {
-  int length = std::snprintf(nullptr, 0, fmt, args...);
-  std::string text(length, '\0');
-  std::snprintf(&text[0], text.size() + 1, fmt, args...);
-  return text;
 }
 
 // Where each code of kTypeCodes is counted, in the same order.
