@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "choice.h"
 #include "joinpieces.h"
 #include "texts.h"
 
@@ -57,24 +58,21 @@ void TForm1::TakePiece(const std::string& path) {
 
 void TForm1::ChoosePiece() {
   Edit1->Text = OpenDialog1->FileName;
-  std::string path = Edit1->Text;
-  std::size_t length = path.size();
-  // A name ends in a dot and two bytes: two digits, or anything else, even one
-  // double-byte character. A path that inputfile cannot hold is no name either.
-  bool fits = length < sizeof inputfile;
-  if (fits) {
-    std::memcpy(inputfile, path.c_str(), length + 1);
-  } else {
-    inputfile[0] = '\0';
-  }
-  if (fits && length >= 3 && inputfile[length - 3] == '.') {
-    inputfile[length - 3] = '\0';
+  const std::string path = Edit1->Text;
+  if (const auto base = restore::base_of_piece(path)) {
+    std::memcpy(inputfile, base->c_str(), base->size() + 1);
     Edit1->Text = inputfile;
     inputdefined = 1;
     return;
   }
-  vcl::ShowMessage(restore::text::kInputInvalid);
-  vcl::ShowMessage(length < 3 ? path : path.substr(length - 3, 3));
+  // A rejected path stays in inputfile where it fits, as it was copied there to be
+  // looked at; it is not restored, since inputdefined says so.
+  if (path.size() < sizeof inputfile) {
+    std::memcpy(inputfile, path.c_str(), path.size() + 1);
+  } else {
+    inputfile[0] = '\0';
+  }
+  for (const std::string& text : restore::rejected_piece_texts(path)) vcl::ShowMessage(text);
   Edit1->Text = "";
   inputdefined = 0;
 }

@@ -148,8 +148,11 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
     p.open.file.close();
     if (outcome.status != Status::kRestored) return outcome;
   }
-  if (!target.finish() || !target.put_in_place())
-    return failed(Status::kWriteError, base_name);
+  if (!target.finish()) return failed(Status::kWriteError, base_name);
+  // Flushing a large file to the disk takes a while: a stop asked meanwhile still
+  // leaves NAME as it was.
+  if (progress.stop_requested()) return failed(Status::kStopped, base_name);
+  if (!target.put_in_place()) return failed(Status::kWriteError, base_name);
   return {Status::kRestored, {}, done};
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "choice.h"
 #include "engine.h"
 #include "inputfile.h"
 #include "texts.h"
@@ -26,55 +27,14 @@ class WindowProgress : public Progress {
   std::unique_ptr<vcl::TProgress> title_;
 };
 
-// The first line of a failure's message box. Every status is named, so that a new one
-// cannot pass unnoticed (-Wswitch).
-const char* word_of(Status status) {
-  switch (status) {
-    case Status::kSameFile:
-      return text::kSameFile;
-    case Status::kReadError:
-      return text::kReadError;
-    case Status::kWriteError:
-      return text::kWriteError;
-    case Status::kMemoryShortage:
-      return text::kMemoryShortage;
-    case Status::kStopped:
-      return text::kStopped;
-    case Status::kRestored:
-    case Status::kOutputRefused:
-      break;
-  }
-  return "";
-}
-
 void show(const Outcome& outcome) {
-  switch (outcome.status) {
-    case Status::kRestored: {
-      char message[64];
-      std::snprintf(message, sizeof message, text::kRestored,
-                    static_cast<unsigned long long>(outcome.bytes));
-      vcl::ShowMessage(message);
-      return;
-    }
-    case Status::kOutputRefused:
-      vcl::ShowMessage(text::kOutfileOpenError);
-      // The output's name directly followed by the first piece's number, no dot.
-      vcl::ShowMessage(outcome.file + "01");
-      return;
-    case Status::kStopped:
-      // Stopped by closing the window: it closes now, as the user asked, with no box.
-      if (vcl::Application->Stop() == vcl::TApplication::StopRequest::kStopAndClose) {
-        if (vcl::Application->MainForm) vcl::Application->MainForm->Close();
-        return;
-      }
-      [[fallthrough]];
-    case Status::kSameFile:
-    case Status::kReadError:
-    case Status::kWriteError:
-    case Status::kMemoryShortage:
-      vcl::ShowMessage(std::string(word_of(outcome.status)) + "\n" + outcome.file + "\n" +
-                       text::kNotRestored);
+  // Stopped by closing the window: it closes now, as the user asked, with no box.
+  if (outcome.status == Status::kStopped &&
+      vcl::Application->Stop() == vcl::TApplication::StopRequest::kStopAndClose) {
+    if (vcl::Application->MainForm) vcl::Application->MainForm->Close();
+    return;
   }
+  for (const std::string& text : outcome_texts(outcome)) vcl::ShowMessage(text);
 }
 
 }  // namespace
