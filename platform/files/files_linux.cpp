@@ -78,8 +78,17 @@ void remove_pending() {
   if (folder >= 0) unlinkat(folder, pending_name, 0);
 }
 
-void remove_pending_and_end(int signal_number) {
+void remove_pending_and_end(int signal_number, siginfo_t* info, void* context) {
   remove_pending();
+  // A program may take an interruption, a termination or a hang-up as a request to
+  // stop its work (knitbox --restore does): it gets the signal as it asked, the new
+  // file being gone already, and the restore then stops or fails.
+  const bool request = signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+  for (std::size_t i = 0; request && i < kSignals; ++i) {
+    if (kEndingSignals[i] != signal_number) continue;
+    if (previous[i].sa_flags & SA_SIGINFO) return previous[i].sa_sigaction(signal_number, info, context);
+    if (previous[i].sa_handler != SIG_DFL) return previous[i].sa_handler(signal_number);
+  }
   ::signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
@@ -90,7 +99,8 @@ void set_pending(int folder, const std::string& name) {
   std::snprintf(pending_name, sizeof pending_name, "%s", name.c_str());
   pending_folder = folder;
   struct sigaction action {};
-  action.sa_handler = remove_pending_and_end;
+  action.sa_sigaction = remove_pending_and_end;
+  action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < kSignals; ++i) {
     handled[i] = sigaction(kEndingSignals[i], nullptr, &previous[i]) == 0 &&
