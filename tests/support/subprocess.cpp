@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <csignal>
 #include <stdexcept>
 
@@ -29,7 +30,7 @@ namespace {
   } else if (out_fd >= 0) {
     dup2(out_fd, STDOUT_FILENO);
   }
-  dup2(err_fd, STDERR_FILENO);
+  if (err_fd >= 0) dup2(err_fd, STDERR_FILENO);
   if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(126);
   std::vector<char*> args;
   for (const std::string& a : launch.argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -40,7 +41,8 @@ namespace {
 
 // Reads every given descriptor to its end; a terminal's master ends with EIO once
 // the last holder of its slave side has closed it.
-void drain(std::vector<std::pair<int, std::string*>> sources) {
+void drain(std::vector<std::pair<int, std::string*>> sources,
+           const std::function<void()>& after_read) {
   while (!sources.empty()) {
     std::vector<pollfd> fds;
     for (auto& s : sources) fds.push_back({s.first, POLLIN, 0});
@@ -51,6 +53,7 @@ void drain(std::vector<std::pair<int, std::string*>> sources) {
       ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
       if (n > 0) {
         sources[i].second->append(chunk, n);
+        after_read();
       } else if (n == 0 || errno != EINTR) {
         close(fds[i].fd);
         sources.erase(sources.begin() + i);
@@ -70,11 +73,14 @@ Outcome run(const Launch& launch) {
   if (launch.with_terminal) {
     pid = forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
-      termios raw;
-      tcgetattr(STDIN_FILENO, &raw);
-      cfmakeraw(&raw);
-      tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-      exec_child(launch, launch.stdout_to_terminal ? -1 : out_pipe[1], err_pipe[1]);
+      if (launch.keys.empty()) {
+        termios raw;
+        tcgetattr(STDIN_FILENO, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+      }
+      exec_child(launch, launch.stdout_to_terminal ? -1 : out_pipe[1],
+                 launch.stderr_to_terminal ? -1 : err_pipe[1]);
     }
   } else {
     pid = fork();
@@ -91,7 +97,14 @@ Outcome run(const Launch& launch) {
   std::vector<std::pair<int, std::string*>> sources = {{out_pipe[0], &outcome.out},
                                                        {err_pipe[0], &outcome.err}};
   if (master >= 0) sources.push_back({master, &outcome.terminal});
-  drain(sources);
+  bool typed = launch.keys.empty();
+  drain(sources, [&] {
+    if (typed || outcome.terminal.find(launch.type_after) == std::string::npos) return;
+    typed = true;
+    if (write(master, launch.keys.data(), launch.keys.size()) < 0) {
+      // the program has ended meanwhile: its outcome says so
+    }
+  });
   // The program closed its output, or went quiet for half a minute: give it as long
   // again to end, then end it, so that a test never waits without limit.
   int status = 0;

@@ -32,6 +32,12 @@ struct Launch {
   std::string stdout_file;
   // Standard output a pipe that nobody reads any more, as `program | head -c 1` ends.
   bool stdout_reader_gone = false;
+  // Standard error goes to the terminal instead of a pipe.
+  bool stderr_to_terminal = false;
+  // Typed on the terminal once it has shown type_after: the terminal is then in its
+  // usual mode, in which Ctrl+C ("\x03") interrupts the program as in a shell.
+  std::string keys;
+  std::string type_after;
 };
 
 Outcome run(const Launch& launch);

@@ -1,0 +1,194 @@
+#include "command.h"
+
+#include <chrono>
+#include <cstdio>
+#include <new>
+
+#include "choice.h"
+#include "engine.h"
+#include "texts.h"
+
+namespace restore {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The part of a path after its last separator: what the progress line names.
+std::string last_component(const std::string& path) {
+#ifdef _WIN32
+  // A double-byte character's second byte may be a backslash: only lead bytes and
+  // single bytes are looked at.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(path[i]);
+    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') {
+      start = i + 1;
+    } else if ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) {
+      ++i;
+    }
+  }
+  return path.substr(start);
+#else
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+#endif
+}
+
+// "1.2 GiB", "640 KiB", "17 bytes".
+std::string size_text(std::uint64_t bytes) {
+  static const char* const kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
+  char text[32];
+  if (bytes < 1024) {
+    std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+    return text;
+  }
+  double value = static_cast<double>(bytes) / 1024;
+  std::size_t unit = 0;
+  while (value >= 1024 && unit + 1 < std::size(kUnits)) {
+    value /= 1024;
+    ++unit;
+  }
+  std::snprintf(text, sizeof text, value < 10 ? "%.1f %s" : "%.0f %s", value, kUnits[unit]);
+  return text;
+}
+
+// The restore's progress: each piece's name and a blank on standard output, as the
+// window run writes it; and, for a person watching standard error, one line kept up
+// to date in place with the share done and the piece being copied.
+class CommandProgress : public Progress {
+ public:
+  explicit CommandProgress(CommandConsole& console)
+      : console_(console), width_(console.err_terminal_width()) {}
+
+  void begin(std::uint64_t total) override {
+    began_ = true;
+    total_ = total;
+  }
+  void piece(const std::string& name) override {
+    if (width_ > 0 && console_.out_is_terminal()) clear();  // the name starts its own line
+    console_.out(name + " ");
+    if (width_ > 0 && console_.out_is_terminal()) dirty_ += static_cast<int>(name.size()) + 1;
+    piece_ = last_component(name);
+    draw();
+  }
+  void copied(std::uint64_t done) override {
+    done_ = done;
+    if (width_ > 0 && Clock::now() - drawn_ >= std::chrono::milliseconds(100)) draw();
+  }
+  bool stop_requested() override { return console_.stop_signal() != 0; }
+
+  bool began() const { return began_; }
+
+  // Takes the progress line away, so that the messages start on a clean line.
+  void clear() {
+    if (dirty_ == 0) return;
+    console_.err("\r" + std::string(static_cast<std::size_t>(dirty_), ' ') + "\r");
+    dirty_ = 0;
+  }
+
+ private:
+  void draw() {
+    if (width_ <= 0) return;
+    drawn_ = Clock::now();
+    const unsigned share = total_ == 0 ? 100u : static_cast<unsigned>(done_ * 100 / total_);
+    char head[64];
+    std::snprintf(head, sizeof head, "%3u%% of %s  ", share, size_text(total_).c_str());
+    std::string line = head;
+    // One row short of the width, so that the terminal never wraps it; a long name
+    // keeps its end, where the number is.
+    const std::size_t room = width_ - 1 > static_cast<int>(line.size())
+                                 ? static_cast<std::size_t>(width_ - 1) - line.size()
+                                 : 0;
+    if (piece_.size() <= room) {
+      line += piece_;
+    } else if (room > 3) {
+      line += "..." + piece_.substr(piece_.size() - (room - 3));
+    }
+    const int length = static_cast<int>(line.size());
+    if (length < dirty_) line += std::string(static_cast<std::size_t>(dirty_ - length), ' ');
+    console_.err("\r" + line);
+    dirty_ = static_cast<int>(line.size());
+  }
+
+  CommandConsole& console_;
+  const int width_;
+  bool began_ = false;
+  std::uint64_t total_ = 0;
+  std::uint64_t done_ = 0;
+  std::string piece_;
+  int dirty_ = 0;  // columns written on the terminal's current line
+  Clock::time_point drawn_{};
+};
+
+int usage_error(CommandConsole& console, const std::string& what) {
+#ifdef _WIN32
+  say(console, what + "\nTry 'knitboxc --help' for more information.");
+#else
+  say(console, what + "\nTry 'knitbox --help' for more information.");
+#endif
+  return 2;
+}
+
+// One set, from the piece the user named: 0, 1, or 128 + a signal.
+int restore_one(const std::string& path, CommandConsole& console) {
+  const auto base = base_of_piece(path);
+  if (!base) {
+    for (const std::string& text : rejected_piece_texts(path)) say(console, text);
+    return 1;
+  }
+  CommandProgress progress(console);
+  Outcome outcome;
+  try {
+    outcome = restore_set(*base, progress);
+  } catch (const std::bad_alloc&) {
+    outcome = {Status::kMemoryShortage, *base, 0};
+  }
+  progress.clear();
+  // The window reports a set without its first piece as restored, of 0 bytes, since
+  // nothing was to be done; a script must not take it for a restore.
+  if (outcome.status == Status::kRestored && !progress.began()) {
+    say(console, std::string(text::kNoFirstPiece) + "\n" + *base + ".01\n" + text::kNotRestored);
+    return 1;
+  }
+  for (const std::string& text : outcome_texts(outcome)) say(console, text);
+  if (const int signal = console.stop_signal()) return 128 + signal;
+  return outcome.status == Status::kRestored ? 0 : 1;
+}
+
+}  // namespace
+
+void say(CommandConsole& console, const std::string& text) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    console.err(kCommandPrefix + text.substr(start, end - start) + "\n");
+    start = end + 1;
+  }
+}
+
+int restore_command(const std::vector<std::string>& arguments, CommandConsole& console) {
+  std::vector<std::string> pieces;
+  bool options_ended = false;
+  for (const std::string& argument : arguments) {
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+    } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
+      return usage_error(console, "unknown option '" + argument + "'");
+    } else {
+      pieces.push_back(argument);
+    }
+  }
+  if (pieces.empty()) return usage_error(console, "--restore needs at least one PIECE");
+
+  int status = 0;
+  for (const std::string& piece : pieces) {
+    if (const int signal = console.stop_signal()) return 128 + signal;
+    const int result = restore_one(piece, console);
+    if (result > 128) return result;
+    if (result != 0) status = 1;
+  }
+  return status;
+}
+
+}  // namespace restore

@@ -1,0 +1,41 @@
+// knitbox --restore PIECE...: the window's restore for scripts, remote shells and
+// screen readers. Each piece's set is restored as EXEC restores it, with the same
+// rule for the name, the same engine and the same messages; the message boxes' texts
+// become lines on standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace restore {
+
+// What the command needs of its process: its two streams, whether a person watches
+// them, and the user's request to stop.
+class CommandConsole {
+ public:
+  virtual ~CommandConsole() = default;
+  // Bytes to standard output, as they are.
+  virtual void out(const std::string& bytes) = 0;
+  // Bytes to standard error, as they are.
+  virtual void err(const std::string& bytes) = 0;
+  // The columns of the terminal that standard error is, or 0 when it is none.
+  virtual int err_terminal_width() = 0;
+  // Whether standard output is a terminal too, so that its text shares the line.
+  virtual bool out_is_terminal() = 0;
+  // The signal that asked the program to stop (Ctrl+C, SIGTERM, SIGHUP), or 0.
+  virtual int stop_signal() = 0;
+};
+
+// Every message line starts with this.
+inline constexpr char kCommandPrefix[] = "knitbox: ";
+
+// Writes a message's text on standard error, each of its lines prefixed.
+void say(CommandConsole& console, const std::string& text);
+
+// arguments: what follows --restore. Gives the exit status: 0 when every set was
+// restored, 1 when any was not, 2 for a usage error (nothing is restored then), and
+// 128 + the signal when a stop was asked: the set under way is left as it was and no
+// later set is begun.
+int restore_command(const std::vector<std::string>& arguments, CommandConsole& console);
+
+}  // namespace restore

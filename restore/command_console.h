@@ -1,0 +1,34 @@
+// The command's console on this system: standard output and error, the terminal
+// behind them, and Ctrl+C, SIGTERM and SIGHUP caught as requests to stop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "command.h"
+
+namespace restore {
+
+class SystemConsole : public CommandConsole {
+ public:
+  // Catches the stop requests from here on; a signal the process was started with
+  // ignored (nohup, a background job) stays ignored.
+  SystemConsole();
+  void out(const std::string& bytes) override;
+  void err(const std::string& bytes) override;
+  int err_terminal_width() override;
+  bool out_is_terminal() override;
+  int stop_signal() override;
+};
+
+// The whole command as a program runs it: the system's console, every message box
+// (EDITZ's too) a message on standard error, and a stop ending the process as the
+// signal would. arguments: what follows --restore.
+int run_restore_command(const std::vector<std::string>& arguments);
+
+// Ends the process as the stop request's signal would have, now that the restore is
+// cleaned up, so that a shell running the command in a loop stops too (status
+// 128 + the signal).
+[[noreturn]] void end_as_stopped(int status);
+
+}  // namespace restore

@@ -1,0 +1,25 @@
+#include "command_console.h"
+#include "vcl/vcl.h"
+
+namespace restore {
+namespace {
+
+SystemConsole* the_console = nullptr;
+
+void say_on_console(const std::string& text) {
+  if (the_console) say(*the_console, text);
+}
+
+}  // namespace
+
+int run_restore_command(const std::vector<std::string>& arguments) {
+  SystemConsole console;
+  the_console = &console;
+  vcl::SetMessageSink(say_on_console);
+  const int status = restore_command(arguments, console);
+  the_console = nullptr;
+  if (status > 128) end_as_stopped(status);
+  return status;
+}
+
+}  // namespace restore

@@ -1,0 +1,198 @@
+// knitbox --restore PIECE...: the real program, without a display, as a script or a
+// person at a terminal runs it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/subprocess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::file_state;
+using testing_support::folder_names;
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+using Strings = std::vector<std::string>;
+
+// knitbox with these arguments in dir, with no display to open.
+testing_support::Launch command(const std::string& dir, const Strings& arguments) {
+  Strings argv = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", KNITBOX};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  testing_support::Launch launch(argv);
+  launch.cwd = dir;
+  launch.with_terminal = false;
+  return launch;
+}
+
+std::string lines(const Strings& texts) {
+  std::string all;
+  for (const std::string& t : texts) all += "knitbox: " + t + "\n";
+  return all;
+}
+
+TEST(KnitboxCommand, EachSetAsExecRestoresIt) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> prepare;
+    Strings arguments;
+    int status;
+    std::string out;  // "D/" stands for the folder
+    Strings err;
+    std::vector<std::pair<std::string, std::string>> files;  // what they hold afterwards
+  };
+  const auto pieces = [](std::vector<std::pair<const char*, const char*>> files) {
+    return [files](const TempDir& dir) {
+      for (const auto& [name, bytes] : files) write_file(dir / name, bytes);
+    };
+  };
+  const Case kCases[] = {
+      {"a whole set, named by its middle piece", pieces({{"a.01", "one "}, {"a.02", "two "}, {"a.03", "three"}}),
+       {"--restore", "a.02"}, 0, "a.01 a.02 a.03 ", {"FILE RESTORED", "SIZE =13 BYTES"},
+       {{"a", "one two three"}}},
+      {"the set ends at the first missing number", pieces({{"a.01", "one "}, {"a.02", "two"}, {"a.04", "four"}}),
+       {"-r", "a.04"}, 0, "a.01 a.02 ", {"FILE RESTORED", "SIZE =7 BYTES"}, {{"a", "one two"}}},
+      {"no piece 01 is no restore", pieces({{"a.02", "two"}, {"a", "old"}}), {"-r", "a.02"}, 1, "",
+       {"NO FIRST PIECE", "a.01", "FILE NOT RESTORED"}, {{"a", "old"}}},
+      {"a name without the dot is refused", pieces({{"abcd", "x"}}), {"-r", "abcd"}, 1, "",
+       {"INPUTFILE INVALID", "bcd"}, {{"abcd", "x"}}},
+      {"a piece that cannot be read",
+       [](const TempDir& dir) {
+         write_file(dir / "a.01", "one");
+         fs::create_directory(dir / "a.02");
+         write_file(dir / "a", "old");
+       },
+       {"-r", "a.01"}, 1, "", {"READ ERROR", "a.02", "FILE NOT RESTORED"}, {{"a", "old"}}},
+      {"a NAME that cannot be replaced",
+       [](const TempDir& dir) {
+         write_file(dir / "a.01", "one");
+         fs::create_directory(dir / "a");
+       },
+       {"-r", "a.01"}, 1, "", {"outfile open error", "a01"}, {}},
+      {"two sets, one failing: the other is restored",
+       pieces({{"a.01", "A"}, {"b.02", "B"}, {"c.01", "C1"}, {"c.02", "C2"}}),
+       {"-r", "a.01", "b.02", "c.02"}, 1, "a.01 c.01 c.02 ",
+       {"FILE RESTORED", "SIZE =1 BYTES", "NO FIRST PIECE", "b.01", "FILE NOT RESTORED",
+        "FILE RESTORED", "SIZE =4 BYTES"},
+       {{"a", "A"}, {"c", "C1C2"}}},
+      {"a piece as the desktop names it", pieces({{"new name.01", "x"}, {"new name.02", "y"}}),
+       {"-r", "file://D/new%20name.02"}, 0, "D/new name.01 D/new name.02 ",
+       {"FILE RESTORED", "SIZE =2 BYTES"}, {{"new name", "xy"}}},
+      {"a name after -- may start with a dash", pieces({{"-a.01", "dash"}}), {"-r", "--", "-a.01"}, 0,
+       "-a.01 ", {"FILE RESTORED", "SIZE =4 BYTES"}, {{"-a", "dash"}}},
+      {"no PIECE is a usage error", pieces({{"a.01", "x"}}), {"-r"}, 2, "",
+       {"--restore needs at least one PIECE", "Try 'knitbox --help' for more information."}, {}},
+      {"an unknown option is a usage error, and nothing is restored", pieces({{"a.01", "x"}}),
+       {"--restore", "a.01", "--fast"}, 2, "",
+       {"unknown option '--fast'", "Try 'knitbox --help' for more information."}, {}},
+  };
+  for (const Case& c : kCases) {
+    TempDir dir;
+    c.prepare(dir);
+    Strings before = folder_names(dir.path());
+    Strings arguments = c.arguments;
+    for (std::string& a : arguments)
+      if (a.rfind("file://D/", 0) == 0) a.replace(7, 1, dir.path());
+    auto o = testing_support::run(command(dir.path(), arguments));
+    std::string out = c.out;
+    for (std::size_t at; (at = out.find("D/")) != std::string::npos;) out.replace(at, 1, dir.path());
+    EXPECT_EQ(o.status, c.status) << c.name << "\n" << o.err;
+    EXPECT_EQ(o.out, out) << c.name;
+    EXPECT_EQ(o.err, lines(c.err)) << c.name;
+    for (const auto& [name, bytes] : c.files) EXPECT_EQ(read_file(dir / name), bytes) << c.name;
+    // Only the restored files are new.
+    Strings after = folder_names(dir.path());
+    for (const auto& [name, bytes] : c.files)
+      if (std::find(before.begin(), before.end(), name) == before.end()) before.push_back(name);
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(after, before) << c.name;
+  }
+}
+
+TEST(KnitboxCommand, ProgressLineOnlyForAPersonAtATerminal) {
+  TempDir dir;
+  for (const char* n : {"big.01", "big.02"}) {
+    write_file(dir / n, "");
+    fs::resize_file(dir / n, 64 << 20);
+  }
+  // Standard error a file or a pipe: its lines only, as the table shows.
+  auto piped = testing_support::run(command(dir.path(), {"-r", "big.01"}));
+  EXPECT_EQ(piped.err, lines({"FILE RESTORED", "SIZE =134217728 BYTES"}));
+
+  testing_support::Launch at_terminal = command(dir.path(), {"-r", "big.01"});
+  at_terminal.with_terminal = true;
+  at_terminal.stderr_to_terminal = true;
+  auto o = testing_support::run(at_terminal);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "big.01 big.02 ") << "standard output is the same for a person";
+  // The line names the share and the piece, and is blanked out before the messages.
+  EXPECT_NE(o.terminal.find("% of 128 MiB  big.0"), std::string::npos) << o.terminal;
+  const std::size_t messages = o.terminal.find("knitbox: FILE RESTORED");
+  ASSERT_NE(messages, std::string::npos) << o.terminal;
+  const std::string before = o.terminal.substr(0, messages);
+  ASSERT_GE(before.size(), 3u);
+  EXPECT_EQ(before.back(), '\r');
+  const std::size_t blank = before.rfind('\r', before.size() - 2);
+  ASSERT_NE(blank, std::string::npos);
+  EXPECT_EQ(before.find_first_not_of(' ', blank + 1), before.size() - 1) << o.terminal;
+}
+
+TEST(KnitboxCommand, CtrlCStopsTheRestoreAndLeavesNameAsItWas) {
+  TempDir dir;
+  write_file(dir / "big", "old");
+  const auto before = file_state(dir / "big");
+  Strings pieces;
+  for (const char* n : {"big.01", "big.02", "big.03", "big.04"}) {
+    write_file(dir / n, "");
+    fs::resize_file(dir / n, std::uintmax_t{512} << 20);
+  }
+  write_file(dir / "next.01", "next");
+  const Strings names_before = folder_names(dir.path());
+
+  testing_support::Launch launch = command(dir.path(), {"-r", "big.01", "next.01"});
+  launch.with_terminal = true;
+  launch.stderr_to_terminal = true;
+  launch.type_after = "% of 2.0 GiB";
+  launch.keys = "\x03";
+  auto o = testing_support::run(launch);
+  EXPECT_EQ(o.status, 130) << o.terminal;
+  EXPECT_NE(o.terminal.find("knitbox: RESTORE STOPPED\r\nknitbox: big\r\nknitbox: FILE NOT RESTORED"),
+            std::string::npos)
+      << o.terminal;
+  EXPECT_TRUE(file_state(dir / "big") == before);
+  EXPECT_EQ(folder_names(dir.path()), names_before) << "nothing left, the next set not begun";
+}
+
+TEST(KnitboxCommand, TermAndHupStopItToo) {
+  for (int signal_number : {SIGTERM, SIGHUP}) {
+    TempDir dir;
+    for (const char* n : {"big.01", "big.02", "big.03", "big.04"}) {
+      write_file(dir / n, "");
+      fs::resize_file(dir / n, std::uintmax_t{512} << 20);
+    }
+    const Strings names_before = folder_names(dir.path());
+    // The signal comes from a shell once the first piece is named on standard output.
+    testing_support::Launch launch(
+        {"/bin/bash", "-c",
+         "\"$0\" -r big.01 >out 2>err & until [ -s out ]; do sleep 0.01; done; kill -" +
+             std::to_string(signal_number) +
+             " $!; wait $! 2>/dev/null; s=$?; cat err >&2; rm out err; exit $s",
+         KNITBOX});
+    launch.cwd = dir.path();
+    launch.with_terminal = false;
+    auto o = testing_support::run(launch);
+    EXPECT_EQ(o.status, 128 + signal_number) << o.err;
+    EXPECT_EQ(o.err, lines({"RESTORE STOPPED", "big", "FILE NOT RESTORED"}));
+    EXPECT_EQ(folder_names(dir.path()), names_before) << signal_number;
+  }
+}
+
+}  // namespace
