@@ -42,6 +42,7 @@ test=(
   xfsprogs btrfs-progs e2fsprogs  # file systems made for the restore's tests and benchmark
   bindfs                          # a FUSE file system with no files without a name (as vfat): the window's test of a named new file
   acl attr                        # getfacl/setfacl, getfattr/setfattr: what a restore keeps
+  locales                         # ja_JP.UTF-8, in which wine runs as a Japanese Windows (code page 932)
 )
 case "$job" in
   demo) packages=("${demo[@]}") ;;
@@ -77,6 +78,12 @@ if ((${#missing[@]})); then
   apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
 [ "$job" = test ] || exit 0
+
+# Wine takes its ANSI code page from the locale: in ja_JP.UTF-8 it is 932, as on a
+# Japanese Windows, for the test of Japanese names in the Windows console program.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+  localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+fi
 
 # 32-bit x86 programs (the 32-bit wine, the Linux i386 tests): a kernel built or booted
 # without 32-bit support refuses them ("Exec format error", status 126). There they run

@@ -85,7 +85,7 @@ for arch in win32 win64; do
   [ -f "$zip" ] || fail "no $zip"
   rm -rf "$work/$arch" && mkdir "$work/$arch" && unzip -q "$zip" -d "$work/$arch"
   files=$(cd "$work/$arch" && find . -type f -printf '%f\n' | sort | tr '\n' ' ')
-  [ "$files" = "LICENSE.txt SCHEDULE.txt knitbox.exe readme.txt rostrix.exe " ] ||
+  [ "$files" = "LICENSE.txt SCHEDULE.txt knitbox.exe knitboxc.exe readme.txt rostrix.exe " ] ||
     fail "$zip holds $files"
   dir=$(dirname "$(find "$work/$arch" -name rostrix.exe)")
   unpacked[$arch]=$dir
@@ -99,6 +99,7 @@ for arch in win32 win64; do
   iconv -f CP932 -t UTF-8 "$dir/readme.txt" | grep -F "cd /d C:\\Tools\\knitbox-rostrix-${version}-$arch" >/dev/null ||
     fail "readme.txt does not name the folder knitbox-rostrix-${version}-$arch"
   /usr/bin/python3 tests/packaging/check_exe.py "$version" "$dir/knitbox.exe" --icon
+  /usr/bin/python3 tests/packaging/check_exe.py "$version" "$dir/knitboxc.exe" --icon
   /usr/bin/python3 tests/packaging/check_exe.py "$version" "$dir/rostrix.exe"
   check "$zip: $files"
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows deliverables are PE programs of the build's architecture: knitbox.exe
-# for the GUI subsystem, rostrix.exe for the console.
-# Usage: check_pe.sh OBJDUMP KNITBOX_EXE ROSTRIX_EXE
+# for the GUI subsystem, knitboxc.exe and rostrix.exe for the console.
+# Usage: check_pe.sh OBJDUMP KNITBOX_EXE ROSTRIX_EXE KNITBOXC_EXE
 set -euo pipefail
 objdump=$1
 check() {
@@ -14,3 +14,4 @@ check() {
 }
 check "$2" 2  # GUI
 check "$3" 3  # console
+check "$4" 3  # console
