@@ -158,10 +158,12 @@ int restore_one(const std::string& path, CommandConsole& console) {
 }  // namespace
 
 void say(CommandConsole& console, const std::string& text) {
+  // A text that ends its last line (EDITZ's does) has no empty line after it.
+  const std::size_t size = !text.empty() && text.back() == '\n' ? text.size() - 1 : text.size();
   std::size_t start = 0;
-  while (start <= text.size()) {
+  while (start <= size) {
     std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
+    if (end == std::string::npos || end > size) end = size;
     console.err(kCommandPrefix + text.substr(start, end - start) + "\n");
     start = end + 1;
   }

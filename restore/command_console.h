@@ -21,8 +21,8 @@ class SystemConsole : public CommandConsole {
   int stop_signal() override;
 };
 
-// The whole command as a program runs it: the system's console, every message box
-// (EDITZ's too) a message on standard error, and a stop ending the process as the
+// The whole command as a program runs it: the system's console, every message
+// (EDITZ's own too) on standard error, and a stop ending the process as the
 // signal would. arguments: what follows --restore.
 int run_restore_command(const std::vector<std::string>& arguments);
 

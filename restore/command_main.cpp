@@ -1,5 +1,5 @@
 #include "command_console.h"
-#include "vcl/vcl.h"
+#include "editz.h"
 
 namespace restore {
 namespace {
@@ -15,7 +15,7 @@ void say_on_console(const std::string& text) {
 int run_restore_command(const std::vector<std::string>& arguments) {
   SystemConsole console;
   the_console = &console;
-  vcl::SetMessageSink(say_on_console);
+  set_editz_message(say_on_console);
   const int status = restore_command(arguments, console);
   the_console = nullptr;
   if (status > 128) end_as_stopped(status);

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "texts.h"
-#include "vcl/vcl.h"
 
 namespace restore {
 namespace {
@@ -23,6 +22,9 @@ struct Block {
 Block* blocks = nullptr;
 
 EditzAllocator allocator = std::malloc;
+
+void message_on_standard_error(const std::string& text) { std::fputs(text.c_str(), stderr); }
+EditzMessage editz_message = message_on_standard_error;
 
 // Blanks positions from 16 leftwards while they hold `digit`, stopping at the point
 // in position 1 at the latest; gives the position where the walk stopped.
@@ -48,6 +50,8 @@ double power_of_ten(int n) {
 }
 
 }  // namespace
+
+void set_editz_message(EditzMessage show) { editz_message = show; }
 
 EditzAllocator set_editz_allocator(EditzAllocator allocate) {
   EditzAllocator previous = allocator;
@@ -98,7 +102,7 @@ double roundx(int n, double x) {
 const char* EDITZ(int width, double value) {
   auto* block = static_cast<Block*>(allocator(sizeof(Block)));
   if (!block) {
-    vcl::ShowMessage(text::kEditzMemoryShortage);
+    editz_message(text::kEditzMemoryShortage);
     return text::kMemoryShortage;
   }
   block->next = blocks;

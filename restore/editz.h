@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace restore {
 
@@ -20,6 +21,12 @@ double roundx(int n, double x);
 // "MEMORY SHORTAGE" (text::kMemoryShortage itself). Widths outside 0..20 give as many digits as
 // there are, at most 20 plus the number's own; infinite or not-a-number values give zeros.
 const char* EDITZ(int width, double value);
+
+// Where EDITZ's own message goes: the program's message box (the window's
+// ShowMessage), or a line on standard error without a window, where it also goes
+// until a program says otherwise.
+using EditzMessage = void (*)(const std::string& text);
+void set_editz_message(EditzMessage show);
 
 // Where EDITZ takes its blocks from; tests swap it to make an allocation fail.
 using EditzAllocator = void* (*)(std::size_t);

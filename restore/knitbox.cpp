@@ -1,71 +1,38 @@
-// knitbox: the restore window as a program.
+// knitbox: the restore window, or with --restore the same restore without a window.
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "Unit1.h"
-#include "command.h"
-#include "files/files.h"
+#include "knitbox_window.h"
 #include "process/startup.h"
 #include "texts.h"
 
 namespace {
 
-// --help and --version, answered as GNU and Debian tools answer them, without a
-// window: on standard output, or on Windows, where a window program has none, in a
-// message box. False for any other argument.
-bool answered(const char* argument) {
-  if (!argument) return false;
-  std::string text;
-  if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-    text = restore::text::kHelp;
-  } else if (std::strcmp(argument, "--version") == 0) {
-    char version[64];
-    std::snprintf(version, sizeof version, restore::text::kVersion, KNITROST_VERSION);
-    text = std::string(version) + "\n";
-  } else {
-    return false;
-  }
-#ifdef _WIN32
-  vcl::Application->Title = restore::text::kTitle;
-  vcl::ShowMessage(text.substr(0, text.size() - 1));
-#else
-  std::fputs(text.c_str(), stdout);
-#endif
-  return true;
+bool is_help_option(const char* argument) {
+  return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
 }
 
 bool is_restore_option(const char* argument) {
-  return argument && (std::strcmp(argument, "--restore") == 0 || std::strcmp(argument, "-r") == 0);
+  return std::strcmp(argument, "--restore") == 0 || std::strcmp(argument, "-r") == 0;
 }
 
-// piece: a path the program was started with (a desktop's "open with", a file dropped
-// on the program's icon), or nullptr.
-int knitbox(const char* piece) {
+// --help and --version, answered as GNU and Debian tools answer them, without a
+// window; nullopt for any other argument.
+std::optional<std::string> answer_to(const char* argument) {
+  if (is_help_option(argument)) return std::string(restore::text::kHelp);
+  if (std::strcmp(argument, "--version") != 0) return std::nullopt;
+  char version[64];
+  std::snprintf(version, sizeof version, restore::text::kVersion, KNITROST_VERSION);
+  return std::string(version) + "\n";
+}
+
+void set_up_streams() {
   platform::guard_standard_streams();
   platform::report_write_failures();
   platform::allow_many_open_files();
-  if (answered(piece)) return std::fflush(stdout) == 0 ? 0 : 1;
-  try {
-    vcl::Application->Initialize();
-    vcl::Application->Title = restore::text::kTitle;
-    vcl::Application->CreateForm(Form1);
-    if (piece) {
-      // Taken once the window shows, so that any message about it has the window
-      // behind it, as after FILE.
-      const std::string path = platform::absolute_path(piece);
-      Form1->OnShow = [path](vcl::TObject*) { Form1->TakePiece(path); };
-    }
-    vcl::Application->Run();
-  } catch (const vcl::Exception& e) {
-    vcl::Application->ShowException(e);
-  } catch (...) {
-    // Of any other type: an error box without text.
-    vcl::Application->ShowException(vcl::Exception(""));
-  }
-  return 0;
 }
 
 }  // namespace
@@ -73,9 +40,16 @@ int knitbox(const char* piece) {
 #ifdef _WIN32
 #include <windows.h>
 
-#include <cstdlib>
+#include "vcl/vcl.h"
 
 namespace {
+
+// A window program has no standard output: its answers come in a message box.
+int show_in_box(const std::string& text) {
+  vcl::Application->Title = restore::text::kTitle;
+  vcl::ShowMessage(text);
+  return 0;
+}
 
 // A window program holds no console, so a command prompt would not wait for it and
 // its messages would go nowhere: the restore without a window is knitboxc.exe's, in
@@ -86,9 +60,8 @@ int point_to_console_program() {
   std::string folder(path, length);
   const std::size_t separator = folder.find_last_of("\\/");
   folder = separator == std::string::npos ? std::string() : folder.substr(0, separator + 1);
-  vcl::Application->Title = restore::text::kTitle;
-  vcl::ShowMessage(std::string(restore::text::kUseConsoleProgram) + "\n" + folder +
-                   "knitboxc.exe --restore PIECE...");
+  show_in_box(std::string(restore::text::kUseConsoleProgram) + "\n" + folder +
+              "knitboxc.exe --restore PIECE...");
   return 2;
 }
 
@@ -97,18 +70,61 @@ int point_to_console_program() {
 // The C runtime splits the command line as for main; its ANSI form keeps a code page
 // 932 name's bytes.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  if (__argc > 1 && is_restore_option(__argv[1])) return point_to_console_program();
-  return knitbox(__argc > 1 ? __argv[1] : nullptr);
+  set_up_streams();
+  const char* first = __argc > 1 ? __argv[1] : nullptr;
+  if (first && is_restore_option(first)) return point_to_console_program();
+  if (first) {
+    if (const auto answer = answer_to(first)) return show_in_box(answer->substr(0, answer->size() - 1));
+  }
+  return knitbox_window(first);
 }
 #else
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
 #include "command_console.h"
 #include "vcl/layout.h"
 
+namespace {
+
+// The window's module: beside the program in the build tree, under the library
+// folder once installed. Looked for only from the program's own place, never from
+// the working folder or the environment.
+int run_window(const char* piece) {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string folder = length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "";
+  folder = folder.substr(0, folder.rfind('/') + 1);
+  std::string why = folder.empty() ? "the program's own folder is unknown" : "";
+  for (const std::string& place : {folder, folder + KNITBOX_WINDOW_DIR "/"}) {
+    if (!why.empty()) break;
+    const std::string module = place + "knitbox-window.so";
+    if (access(module.c_str(), F_OK) != 0) continue;
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      why = dlerror();
+      break;
+    }
+    auto* window = reinterpret_cast<int (*)(const char*)>(dlsym(handle, "knitbox_window"));
+    if (!window) {
+      why = module + " holds no window";
+      break;
+    }
+    return window(piece);
+  }
+  if (why.empty())
+    why = "knitbox-window.so is in neither " + folder + " nor " + folder + KNITBOX_WINDOW_DIR;
+  std::fprintf(stderr, "knitbox: the window cannot be shown: %s\n", why.c_str());
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc > 1 && is_restore_option(argv[1])) {
-    platform::guard_standard_streams();
-    platform::report_write_failures();
-    platform::allow_many_open_files();
+  set_up_streams();
+  const char* first = argc > 1 ? argv[1] : nullptr;
+  if (first && is_restore_option(first)) {
     std::vector<std::string> arguments;
     for (int i = 2; i < argc; ++i) {
       // A piece as a desktop gives it (a file:// address) is that file.
@@ -118,6 +134,12 @@ int main(int argc, char** argv) {
     }
     return restore::run_restore_command(arguments);
   }
-  return knitbox(argc > 1 ? argv[1] : nullptr);
+  if (first) {
+    if (const auto answer = answer_to(first)) {
+      std::fputs(answer->c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+  }
+  return run_window(first);
 }
 #endif

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds knitbox.exe and rostrix.exe for Windows:
+# Builds knitbox.exe, knitboxc.exe and rostrix.exe for Windows:
 #   bash scripts/build-windows.sh x86   32-bit, the deliverables: build/windows-x86/{restore,tally}/
 #   bash scripts/build-windows.sh x64   64-bit: build/windows-x64/{restore,tally}/
 set -euo pipefail
@@ -7,5 +7,6 @@ cd "$(dirname "$0")/.."
 arch=${1:-x86}
 bash scripts/deps.sh
 cmake --preset "windows-$arch"
-cmake --build --preset "windows-$arch" -j"$(nproc)" --target knitbox rostrix
-ls -l "build/windows-$arch/restore/knitbox.exe" "build/windows-$arch/tally/rostrix.exe"
+cmake --build --preset "windows-$arch" -j"$(nproc)" --target knitbox knitboxc rostrix
+ls -l "build/windows-$arch/restore/knitbox.exe" "build/windows-$arch/restore/knitboxc.exe" \
+  "build/windows-$arch/tally/rostrix.exe"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vcl/scripted.h"
+#include "vcl/vcl.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ TEST(Editz, OutsideTheSettledRangeNothingOverflows) {
 
 TEST(Editz, MemoryShortageShowsItsMessage) {
   vcl::scripted::reset();
+  restore::set_editz_message(vcl::ShowMessage);  // as the window sets it
   EditzAllocator previous = set_editz_allocator([](std::size_t) -> void* { return nullptr; });
   const char* text = EDITZ(2, 1);
   set_editz_allocator(previous);

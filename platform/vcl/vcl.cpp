@@ -129,14 +129,7 @@ void TApplication::ShowException(const std::exception& e) {
   backend::message_box(Title, e.what(), backend::BoxIcon::kError);
 }
 
-namespace {
-MessageSink message_sink = nullptr;
-}  // namespace
-
-void SetMessageSink(MessageSink sink) { message_sink = sink; }
-
 void ShowMessage(const std::string& text) {
-  if (message_sink) return message_sink(text);
   backend::message_box(Application->Title, text, backend::BoxIcon::kPlain);
 }
 

@@ -270,9 +270,4 @@ class TProgress {
 // screen, captioned with the application's title.
 void ShowMessage(const std::string& text);
 
-// For a program run without its window (knitbox --restore): ShowMessage's texts go
-// to sink instead of a box, and no display is ever opened for them.
-using MessageSink = void (*)(const std::string& text);
-void SetMessageSink(MessageSink sink);
-
 }  // namespace vcl

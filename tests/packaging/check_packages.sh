@@ -21,7 +21,8 @@ runs_sample() {  # PROGRAM FOLDER_WITH_SCHEDULE
 # 1. cmake --install into a staging folder.
 stage=$work/stage
 DESTDIR=$stage cmake --install build/release --prefix /usr >/dev/null
-for f in bin/knitbox bin/rostrix share/man/man1/knitbox.1.gz share/man/man1/rostrix.1.gz \
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' build/release/CMakeCache.txt)
+for f in bin/knitbox bin/rostrix "$libdir/knitbox/knitbox-window.so" share/man/man1/knitbox.1.gz share/man/man1/rostrix.1.gz \
          share/applications/knitbox.desktop share/icons/hicolor/scalable/apps/knitbox.svg \
          share/icons/hicolor/48x48/apps/knitbox.png share/doc/rostrix/examples/SCHEDULE.txt \
          share/doc/rostrix/copyright share/doc/rostrix/changelog.gz \
@@ -30,7 +31,15 @@ for f in bin/knitbox bin/rostrix share/man/man1/knitbox.1.gz share/man/man1/rost
 done
 [ -z "$(find "$stage" -name 'README*')" ] || fail "the developers' README is installed"
 runs_sample "$stage/usr/bin/rostrix" "$stage/usr/share/doc/rostrix/examples"
-check "installed where GNUInstallDirs puts things; the installed rostrix reports the sample"
+# The installed knitbox finds its window's module (without a display, FLTK is what
+# fails), and restores without a window.
+(env -u DISPLAY "$stage/usr/bin/knitbox" </dev/null >/dev/null 2>"$work/window" || true)
+grep -q "Can't open display" "$work/window" || fail "the installed knitbox: $(cat "$work/window")"
+printf 'one ' >"$work/set.01" && printf 'two' >"$work/set.02"
+"$stage/usr/bin/knitbox" --restore "$work/set.01" >/dev/null 2>&1 || fail "the installed knitbox --restore"
+[ "$(cat "$work/set")" = "one two" ] || fail "the installed knitbox --restore made $(cat "$work/set")"
+check "installed where GNUInstallDirs puts things; the installed rostrix reports the sample," \
+  "the installed knitbox finds its window and restores without one"
 
 # 2. The man pages render without a warning, and the desktop entry is valid.
 for page in knitbox rostrix; do

@@ -2,9 +2,11 @@
 // each message box on standard output. For end-to-end tests and benchmarks only.
 #include <cstdio>
 
+#include "editz.h"
 #include "joinpieces.h"
 #include "process/startup.h"
 #include "vcl/scripted.h"
+#include "vcl/vcl.h"
 
 int main(int argc, char** argv) {
   platform::guard_standard_streams();
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   vcl::scripted::script().echo = true;
+  restore::set_editz_message(vcl::ShowMessage);
   int result = restore::restore_pieces(argv[1]);
   std::printf("[result] %d\n", result);
   return result;

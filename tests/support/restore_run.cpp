@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
+#include "editz.h"
 #include "joinpieces.h"
 #include "vcl/scripted.h"
+#include "vcl/vcl.h"
 
 namespace testing_support {
 
@@ -17,6 +19,7 @@ std::vector<std::string> RestoreRun::messages_and_result() const {
 
 RestoreRun run_restore(const std::string& base_name) {
   vcl::scripted::reset();
+  restore::set_editz_message(vcl::ShowMessage);
   testing::internal::CaptureStdout();
   RestoreRun run;
   run.result = restore::restore_pieces(base_name);
