@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "files/files.h"
@@ -373,13 +375,21 @@ void fit_frame(Fl_Window& window, const FormResource& r) {
 }  // namespace
 
 void initialize() {
+  // FLTK's own sans-serif, which its file chooser and our message boxes use, as the
+  // desktop's Japanese one: file names in Japanese show as themselves, not as boxes.
+  // Looked for while the display opens, which reads the input method's compose table:
+  // each is a third of the time to the window, and they need nothing of each other.
+  std::future<std::string> sans_face;
+  try {
+    sans_face = std::async(std::launch::async, [] { return JapaneseFace(""); });
+  } catch (const std::system_error&) {
+    sans_face = std::async(std::launch::deferred, [] { return JapaneseFace(""); });
+  }
   Fl::scheme("gtk+");
   Fl::visual(FL_DOUBLE | FL_INDEX);
   Fl::event_dispatch(dispatch);
   screen_dpi = read_screen_dpi();
-  // FLTK's own sans-serif, which its file chooser and our message boxes use, as the
-  // desktop's Japanese one: file names in Japanese show as themselves, not as boxes.
-  const std::string sans = JapaneseFace("");
+  const std::string sans = sans_face.get();
   if (!sans.empty()) {
     Fl::set_font(FL_HELVETICA, strdup((" " + sans).c_str()));
     Fl::set_font(FL_HELVETICA_BOLD, strdup(("B" + sans).c_str()));

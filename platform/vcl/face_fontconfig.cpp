@@ -3,7 +3,11 @@
 #include FT_FREETYPE_H
 
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
 
 #include "vcl/face.h"
 
@@ -29,6 +33,8 @@ Pattern matched(const std::string& family) {
 // for a proportional designer's face: its labels come out wider. Fontconfig marks some
 // such faces, not all (VL Gothic, Noto Sans Mono CJK), so the face's own letters tell:
 // in a proportional face "i" is narrower than "M".
+//
+// Each face file is read once: a large one (Noto CJK is 19 MB) takes a while to open.
 bool proportional(FcPattern* font) {
   int spacing = FC_PROPORTIONAL;
   FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
@@ -37,17 +43,20 @@ bool proportional(FcPattern* font) {
   int index = 0;
   if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return true;
   FcPatternGetInteger(font, FC_INDEX, 0, &index);
+  static std::map<std::pair<std::string, int>, bool> known;
+  const auto key = std::make_pair(std::string(reinterpret_cast<const char*>(file)), index);
+  if (const auto it = known.find(key); it != known.end()) return it->second;
   static FT_Library library = nullptr;
   if (!library && FT_Init_FreeType(&library) != 0) return true;
   FT_Face face = nullptr;
-  if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) != 0) return true;
+  if (FT_New_Face(library, key.first.c_str(), index, &face) != 0) return true;
   FT_Pos advance[2] = {0, 0};
   const char letters[2] = {'i', 'M'};
   for (int k = 0; k < 2; ++k)
     if (FT_Set_Pixel_Sizes(face, 0, 16) == 0 && FT_Load_Char(face, letters[k], FT_LOAD_NO_SCALE) == 0)
       advance[k] = face->glyph->advance.x;
   FT_Done_Face(face);
-  return advance[0] == 0 || advance[0] != advance[1];
+  return known[key] = advance[0] == 0 || advance[0] != advance[1];
 }
 
 bool covers_japanese(FcPattern* font) {
@@ -56,9 +65,24 @@ bool covers_japanese(FcPattern* font) {
          FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
 }
 
+// One question at a time: the window may ask from a thread of its own while the
+// display opens, and FreeType's library object is shared.
+std::mutex asking;
+
+std::string find_japanese_face(const std::string& designer_face);
+
 }  // namespace
 
 std::string JapaneseFace(const std::string& designer_face) {
+  const std::lock_guard<std::mutex> lock(asking);
+  static std::map<std::string, std::string> known;
+  if (const auto it = known.find(designer_face); it != known.end()) return it->second;
+  return known[designer_face] = find_japanese_face(designer_face);
+}
+
+namespace {
+
+std::string find_japanese_face(const std::string& designer_face) {
   if (!FcInit()) return "";
   Pattern asked(FcPatternCreate(), FcPatternDestroy);
   if (!designer_face.empty()) FcPatternAddString(asked.get(), FC_FAMILY, fc_text(designer_face));
@@ -90,13 +114,17 @@ std::string JapaneseFace(const std::string& designer_face) {
   return "";
 }
 
+}  // namespace
+
 bool FaceIsProportional(const std::string& family) {
+  const std::lock_guard<std::mutex> lock(asking);
   if (!FcInit()) return false;
   Pattern font = matched(family);
   return font && proportional(font.get());
 }
 
 bool FaceCovers(const std::string& family, const std::string& text) {
+  const std::lock_guard<std::mutex> lock(asking);
   if (!FcInit()) return false;
   Pattern font = matched(family);
   FcCharSet* characters = nullptr;
