@@ -38,9 +38,10 @@ void set_up_streams() {
 }  // namespace
 
 #ifdef _WIN32
-#include <windows.h>
-
+// The window library first: windows.h defines some of its names as macros.
 #include "vcl/vcl.h"
+
+#include <windows.h>
 
 namespace {
 

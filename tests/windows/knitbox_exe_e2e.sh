@@ -129,6 +129,19 @@ cmp "$work/data.bin" "$work/kept.bin" || fail "the piece given at start was not 
 end_window close
 check "a piece given at start is restored by EXEC"
 
+# knitbox.exe --restore, as from Explorer's Run, has no console to restore in: one
+# box says where knitboxc.exe is, and the program ends with status 2, restoring nothing.
+rm -f "$work/data.bin"
+run_exe --restore data.bin.01 &
+pid=$!
+track_pid "$pid"
+dismiss_message >/dev/null
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 2 ] || fail "knitbox.exe --restore ended with status $status, not 2"
+[ ! -e "$work/data.bin" ] || fail "knitbox.exe --restore restored"
+check "knitbox.exe --restore points to knitboxc.exe in a box, status 2"
+
 # A box whose text is narrower than its caption ("txt", the end of a name that is no
 # piece) still shows its caption whole: wide enough for "knitbox" and the close button.
 start_window run_exe notes.txt
