@@ -21,8 +21,7 @@ runs_sample() {  # PROGRAM FOLDER_WITH_SCHEDULE
 # 1. cmake --install into a staging folder.
 stage=$work/stage
 DESTDIR=$stage cmake --install build/release --prefix /usr >/dev/null
-libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' build/release/CMakeCache.txt)
-for f in bin/knitbox bin/rostrix "$libdir/knitbox/knitbox-window.so" share/man/man1/knitbox.1.gz share/man/man1/rostrix.1.gz \
+for f in bin/knitbox bin/rostrix lib/x86_64-linux-gnu/knitbox/knitbox-window.so share/man/man1/knitbox.1.gz share/man/man1/rostrix.1.gz \
          share/applications/knitbox.desktop share/icons/hicolor/scalable/apps/knitbox.svg \
          share/icons/hicolor/48x48/apps/knitbox.png share/doc/rostrix/examples/SCHEDULE.txt \
          share/doc/rostrix/copyright share/doc/rostrix/changelog.gz \
