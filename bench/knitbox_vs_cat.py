@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Times knitbox's restore engine (the headless driver) side by side with
-`cat NAME.?? > out && sync out`, its fair peer now that a restore makes NAME durable,
-over 1 GiB in 4 pieces of 256 MiB, on tmpfs and on ext4, XFS (with reflink) and btrfs
-images mounted through loop devices, and across file systems (the pieces on tmpfs,
-reached through links beside NAME on ext4); and reports the disk space NAME took on each (df
-before and after), and the engine's peak memory.
+"""Times knitbox's restore engine (the headless driver) and the command users run,
+`knitbox --restore NAME.01`, side by side with `cat NAME.?? > out && sync out`, their
+fair peer now that a restore makes NAME durable, over 1 GiB in 4 pieces of 256 MiB,
+on tmpfs and on ext4, XFS (with reflink) and btrfs images mounted through loop
+devices, and across file systems (the pieces on tmpfs, reached through links beside
+NAME on ext4); and reports the disk space NAME took on each (df before and after),
+and the engine's peak memory.
 
 Usage (as root, for the mounts): python3 bench/knitbox_vs_cat.py [RUNS] [--baseline KNITJOIN]
 (builds the release preset first; RUNS interleaved rounds, 7 by default, each
@@ -103,7 +104,7 @@ class Mounted:
         shutil.rmtree(self.work)
 
 
-def bench(name, mkfs, knitjoin, pieces_on=None):
+def bench(name, mkfs, knitjoin, knitbox, pieces_on=None):
     try:
         disk = Mounted(name, mkfs)
         other = Mounted(*pieces_on) if pieces_on else None
@@ -121,14 +122,18 @@ def bench(name, mkfs, knitjoin, pieces_on=None):
         base = os.path.join(folder, "data.bin")
         out = os.path.join(folder, "out.bin")
         commands = [("restore", [knitjoin, base], False),
+                    ("command", [knitbox, "--restore", base + ".01"], False),
                     ("cat+sync", f"cat '{base}'.?? > '{out}' && sync '{out}'", True)]
         if BASELINE:
             commands.append(("baseline", [BASELINE, base], False))
         # Interleaved rounds; each command's median time, and the space its last run took.
         times = {label: [] for label, _, _ in commands}
         spaces = {}
-        for _ in range(RUNS):
-            for label, cmd, shell in commands:
+        for round_number in range(RUNS):
+            # Each round starts with another command: the first after the clean-up
+            # would otherwise always be the one to pay for it.
+            shift = round_number % len(commands)
+            for label, cmd, shell in commands[shift:] + commands[:shift]:
                 for leftover in (base, out):
                     if os.path.exists(leftover):
                         os.remove(leftover)
@@ -140,9 +145,10 @@ def bench(name, mkfs, knitjoin, pieces_on=None):
         got = subprocess.run(["md5sum"], stdin=open(base, "rb"), check=True,
                              capture_output=True).stdout
         assert got == checksum, f"{name}: the restored file differs"
-        restore, cat = best["restore"], best["cat+sync"]
-        line = (f"{name:10}  restore {restore[0]:6.3f} s  cat+sync {cat[0]:6.3f} s  "
-                f"restore/cat {restore[0] / cat[0]:5.2f}  space: NAME {restore[1] / MIB:6.0f} MiB, "
+        restore, command, cat = best["restore"], best["command"], best["cat+sync"]
+        line = (f"{name:10}  restore {restore[0]:6.3f} s  command {command[0]:6.3f} s  "
+                f"cat+sync {cat[0]:6.3f} s  restore/cat {restore[0] / cat[0]:5.2f}  "
+                f"command/cat {command[0] / cat[0]:5.2f}  space: NAME {restore[1] / MIB:6.0f} MiB, "
                 f"cat's {cat[1] / MIB:6.0f} MiB")
         if BASELINE:
             line += f"  baseline {best['baseline'][0]:6.3f} s ({best['baseline'][1] / MIB:.0f} MiB)"
@@ -157,8 +163,9 @@ def bench(name, mkfs, knitjoin, pieces_on=None):
 
 def main():
     run(["cmake", "--preset", "release"], cwd=ROOT)
-    run(["cmake", "--build", "--preset", "release", "--target", "knitjoin"], cwd=ROOT)
+    run(["cmake", "--build", "--preset", "release", "--target", "knitjoin", "knitbox"], cwd=ROOT)
     knitjoin = str(ROOT / "build/release/tests/knitjoin")
+    knitbox = str(ROOT / "build/release/restore/knitbox")
     if os.geteuid() != 0:
         raise SystemExit("run as root: the file systems are mounted for the benchmark")
     print(f"1 GiB in 4 pieces of 256 MiB, warm cache, median of {RUNS} interleaved rounds "
@@ -166,9 +173,9 @@ def main():
     only = os.environ.get("KNITBENCH_ONLY")
     for name, mkfs in FILE_SYSTEMS:
         if only in (None, name):
-            bench(name, mkfs, knitjoin)
+            bench(name, mkfs, knitjoin, knitbox)
     if only in (None, "tmpfs>ext4"):
-        bench("tmpfs>ext4", ["mkfs.ext4", "-q", "-F"], knitjoin, pieces_on=("tmpfs", None))
+        bench("tmpfs>ext4", ["mkfs.ext4", "-q", "-F"], knitjoin, knitbox, pieces_on=("tmpfs", None))
 
 
 if __name__ == "__main__":
