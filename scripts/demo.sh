@@ -28,5 +28,10 @@ if [ -n "${DISPLAY:-}" ]; then
   echo "FILE: pick any schedule-copy.txt.NN; EXEC: restores schedule-copy.txt; EXIT: quits."
   (cd "$demo" && ../release/restore/knitbox)
 else
-  echo "No display here. With one: cd $demo && ../release/restore/knitbox"
+  echo "No display here, so the same restore without a window (with one, the window:"
+  echo "cd $demo && ../release/restore/knitbox):"
+  echo "\$ knitbox --restore schedule-copy.txt.01"
+  (cd "$demo" && ../release/restore/knitbox --restore schedule-copy.txt.01)
+  echo
+  cmp "$demo/schedule-copy.txt" examples/SCHEDULE.txt && echo "schedule-copy.txt is the sample again, byte for byte."
 fi
