@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <new>
 
 #include "choice.h"
 #include "engine.h"
+#include "files/files.h"
 #include "texts.h"
 
 namespace restore {
@@ -13,25 +15,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The part of a path after its last separator: what the progress line names.
+// The part of a path after its folder: what the progress line names.
 std::string last_component(const std::string& path) {
 #ifdef _WIN32
-  // A double-byte character's second byte may be a backslash: only lead bytes and
-  // single bytes are looked at.
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') {
-      start = i + 1;
-    } else if ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) {
-      ++i;
-    }
-  }
-  return path.substr(start);
+  constexpr bool kWindowsNames = true;
 #else
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  constexpr bool kWindowsNames = false;
 #endif
+  return path.substr(platform::folder_of(path, kWindowsNames).size());
 }
 
 // "1.2 GiB", "640 KiB", "17 bytes".
