@@ -43,6 +43,8 @@ void set_up_streams() {
 
 #include <windows.h>
 
+#include "files/files.h"
+
 namespace {
 
 // A window program has no standard output: its answers come in a message box.
@@ -58,9 +60,7 @@ int show_in_box(const std::string& text) {
 int point_to_console_program() {
   char path[MAX_PATH + 1] = {};
   const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, length);
-  const std::size_t separator = folder.find_last_of("\\/");
-  folder = separator == std::string::npos ? std::string() : folder.substr(0, separator + 1);
+  const std::string folder = platform::folder_of(std::string(path, length), true);
   show_in_box(std::string(restore::text::kUseConsoleProgram) + "\n" + folder +
               "knitboxc.exe --restore PIECE...");
   return 2;
