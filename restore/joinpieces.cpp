@@ -7,7 +7,6 @@
 #include "choice.h"
 #include "engine.h"
 #include "inputfile.h"
-#include "texts.h"
 #include "vcl/vcl.h"
 
 namespace restore {
