@@ -233,8 +233,15 @@ start_window "$knitbox" "$work/cp932/$name.01"
 click "$win" 108 100  # FILE
 dialog=$(wait_window Open) || fail "FILE opened no dialog"
 wait_focus "$dialog" || fail "the dialog did not get the focus"
-xdotool key Return
-wait_gone Open || fail "Return did not confirm the dialog"
+# GTK fills the location field once it has listed the folder, in the background; a
+# Return before that does nothing (seen once in some twenty runs on a loaded machine).
+# Pressed again while the dialog still has the focus.
+confirmed=no
+for _ in 1 2 3 4 5; do
+  [ "$(xdotool getwindowfocus)" = "$dialog" ] && xdotool key Return
+  if WINDOW_WAIT_SECONDS=3 wait_gone Open 2>/dev/null; then confirmed=yes && break; fi
+done
+[ "$confirmed" = yes ] || fail "Return did not confirm the dialog"
 click "$win" 216 100  # EXEC
 expect_message '"FILE RESTORED\012SIZE =9 BYTES"'
 [ "$(cat "$work/cp932/$name")" = "cp932 set" ] || fail "the code page 932 set was not restored"
