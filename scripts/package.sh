@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every package into dist/ and lists them:
-#   knitbox_VERSION_amd64.deb                the window (Debian), from the release build
+#   knitbox_VERSION_amd64.deb                knitbox and its command line (Debian)
+#   knitbox-window_VERSION_amd64.deb         knitbox's window (Debian)
 #   rostrix_VERSION_amd64.deb                the console tool (Debian)
 #   knitbox-rostrix-VERSION-win32.zip        the 32-bit Windows programs
 #   knitbox-rostrix-VERSION-win64.zip        the 64-bit Windows programs
@@ -15,7 +16,7 @@ SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 export SOURCE_DATE_EPOCH
 for preset in release windows-x86 windows-x64; do
   cmake --preset "$preset" >/dev/null
-  targets=(knitbox rostrix knitbox_texts rostrix_texts)
+  targets=(knitbox knitbox_window rostrix knitbox_texts knitbox_window_texts rostrix_texts)
   [ "$preset" = release ] || targets=(knitbox knitboxc rostrix windows_texts)
   # Only what goes into the packages, not the tests; cpack then takes what was built.
   cmake --build --preset "$preset" -j"$(nproc)" --target "${targets[@]}"

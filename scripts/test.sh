@@ -35,6 +35,12 @@ cmake --build --preset dev -j"$(nproc)"
 ctest --preset dev -j"$(nproc)"
 end "Linux tests (ASan, UBSan)"
 
+begin "knitbox without its window: built without FLTK, and its command line's tests"
+cmake --preset no-window
+cmake --build --preset no-window -j"$(nproc)" --target knitbox knitbox_command_tests
+ctest --preset no-window -R '^KnitboxCommand[.]'
+end "knitbox without its window"
+
 begin "the fuzz target, built with clang, runs briefly from its seed corpus"
 cmake --preset fuzz
 cmake --build --preset fuzz -j"$(nproc)"

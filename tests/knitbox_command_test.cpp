@@ -93,6 +93,14 @@ TEST(KnitboxCommand, EachSetAsExecRestoresIt) {
       {"an unknown option is a usage error, and nothing is restored", pieces({{"a.01", "x"}}),
        {"--restore", "a.01", "--fast"}, 2, "",
        {"unknown option '--fast'", "Try 'knitbox --help' for more information."}, {}},
+      {"a misspelt --restore opens no window", pieces({{"a.01", "x"}}), {"--restor", "a.01"}, 2, "",
+       {"unknown option '--restor'", "Try 'knitbox --help' for more information."}, {}},
+      {"--restore=PIECE is not a form of --restore", pieces({{"a.01", "x"}}), {"--restore=a.01"}, 2,
+       "", {"unknown option '--restore=a.01'", "Try 'knitbox --help' for more information."}, {}},
+      {"the window takes one piece", pieces({{"a.01", "x"}, {"b.01", "y"}}), {"a.01", "b.01"}, 2, "",
+       {"the window takes one PIECE; --restore takes several",
+        "Try 'knitbox --help' for more information."},
+       {}},
   };
   for (const Case& c : kCases) {
     TempDir dir;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Unit1.h"
-#include "texts.h"
 #include "vcl/layout.h"
 
 namespace {
@@ -182,14 +181,15 @@ TEST(WindowLayout, EveryCharacterOfEveryMessageLiesInsideItsBox) {
   // 192 dpi, each byte 9 pixels wide at 96 dpi.
   const std::string path = "/home/u/" + std::string(40, 'd') + "/\xE5\x86\x99\xE7\x9C\x9F.tif.02";
   const std::string kTexts[] = {
-      restore::text::kInputInvalid,
-      restore::text::kInputNotDefined,
+      "INPUTFILE INVALID",
+      "Input File not defined!",
       "FILE RESTORED\nSIZE =3000000000 BYTES",
-      restore::text::kOutfileOpenError,
-      std::string(restore::text::kReadError) + "\n" + path + "\n" + restore::text::kNotRestored,
-      std::string(restore::text::kSameFile) + "\n" + path + "\n" + restore::text::kNotRestored,
-      std::string(restore::text::kWriteError) + "\n" + path + "\n" + restore::text::kNotRestored,
-      restore::text::kMemoryShortage,
+      "outfile open error",
+      "READ ERROR\n" + path + "\nFILE NOT RESTORED",
+      "SAME FILE\n" + path + "\nFILE NOT RESTORED",
+      "WRITE ERROR\n" + path + "\nFILE NOT RESTORED",
+      "RESTORE STOPPED\n" + path + "\nFILE NOT RESTORED",
+      "MEMORY SHORTAGE",
       "FILE DIALOG ERROR: path too long (0x3003)",
   };
   for (int dpi : {96, 144, 192}) {

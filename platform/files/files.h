@@ -125,13 +125,14 @@ class Target {
   std::unique_ptr<State> state_;
 };
 
-inline Target inspect_output(const std::string& path) { return Target::inspect(path); }
-
 // The folder part of a path, with its closing separator: what a file name beside the
 // path's last component is appended to; empty for a bare name. On Windows both
 // separators and a drive's colon count, and a double-byte character's second byte is
 // never taken for a separator.
 std::string folder_of(const std::string& path, bool windows_names);
+
+// The path's last component, by this system's rule for names: what follows folder_of.
+std::string file_name_of(const std::string& path);
 
 // A new name for the new file of output_path, in its folder, each call another.
 std::string temporary_beside(const std::string& output_path, bool windows_names);

@@ -414,6 +414,10 @@ std::uint64_t copy_in_system(File& from, File& to, std::uint64_t size) {
   }
 }
 
+std::string file_name_of(const std::string& path) {
+  return path.substr(folder_of(path, false).size());
+}
+
 std::string working_folder() {
   // No PATH_MAX: a folder may lie deeper than that, and getcwd tells how deep.
   std::string folder(4096, '\0');

@@ -207,6 +207,10 @@ bool write_all(File& to, const char* buffer, std::size_t size) {
 
 std::uint64_t copy_in_system(File&, File&, std::uint64_t) { return 0; }
 
+std::string file_name_of(const std::string& path) {
+  return path.substr(folder_of(path, true).size());
+}
+
 std::string working_folder() {
   const DWORD needed = GetCurrentDirectoryA(0, nullptr);
   if (needed == 0) return "";

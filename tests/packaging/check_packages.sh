@@ -25,7 +25,8 @@ for f in bin/knitbox bin/rostrix lib/x86_64-linux-gnu/knitbox/knitbox-window.so 
          share/applications/knitbox.desktop share/icons/hicolor/scalable/apps/knitbox.svg \
          share/icons/hicolor/48x48/apps/knitbox.png share/doc/rostrix/examples/SCHEDULE.txt \
          share/doc/rostrix/copyright share/doc/rostrix/changelog.gz \
-         share/doc/knitbox/copyright share/doc/knitbox/changelog.gz; do
+         share/doc/knitbox/copyright share/doc/knitbox/changelog.gz \
+         share/doc/knitbox-window/copyright share/doc/knitbox-window/changelog.gz; do
   [ -f "$stage/usr/$f" ] || fail "not installed: $f"
 done
 [ -z "$(find "$stage" -name 'README*')" ] || fail "the developers' README is installed"
@@ -51,24 +52,44 @@ done
 desktop-file-validate "$stage/usr/share/applications/knitbox.desktop" || fail "desktop entry"
 check "man pages lint clean; the desktop entry validates"
 
-# 3. The Debian packages: knitbox, the window, and rostrix, the console tool, which
-# needs nothing of X or FLTK.
-for package in knitbox rostrix; do
+# 3. The Debian packages: rostrix, the console tool, and knitbox, the program with its
+# command line, need nothing of X or FLTK; knitbox-window, the window, does.
+for package in knitbox knitbox-window rostrix; do
   deb=dist/${package}_${version}_amd64.deb
   [ -f "$deb" ] || fail "no $deb"
   depends=$(dpkg-deb --field "$deb" Depends)
   grep -q 'libc6' <<<"$depends" || fail "$deb: dependencies not found by dpkg-shlibdeps: $depends"
   case $package in
-    knitbox) grep -q 'libfltk1.3' <<<"$depends" || fail "$deb: no FLTK in $depends"
-             dpkg-deb --field "$deb" Recommends | grep -q fonts- || fail "$deb: no Japanese face" ;;
-    rostrix) ! grep -Eq 'libx11|libfltk|libfontconfig' <<<"$depends" ||
-               fail "$deb: the console tool depends on $depends" ;;
+    knitbox-window)
+      grep -q 'libfltk1.3' <<<"$depends" || fail "$deb: no FLTK in $depends"
+      grep -q "knitbox (= $version)" <<<"$depends" || fail "$deb: not on its own knitbox: $depends"
+      dpkg-deb --field "$deb" Recommends | grep -q fonts- || fail "$deb: no Japanese face" ;;
+    knitbox | rostrix)
+      ! grep -Eq 'libx11|libfltk|libfontconfig|libfreetype' <<<"$depends" ||
+        fail "$deb: a program for the console depends on $depends" ;;
   esac
   dpkg-deb -c "$deb" | grep -q README && fail "$deb ships the developers' README"
   lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'root privileges' >"$work/lintian" || true
   grep -q '^[EW]:' "$work/lintian" && { cat "$work/lintian"; fail "lintian on $deb"; }
   check "$deb ($(stat -c %s "$deb") bytes): depends on $depends; lintian: no errors or warnings"
 done
+dpkg-deb --field "dist/knitbox_${version}_amd64.deb" Recommends | grep -qx knitbox-window ||
+  fail "knitbox does not recommend its window"
+# knitbox alone restores, and says where its window is; with knitbox-window unpacked
+# beside it, the program that the desktop entry runs finds its window.
+dpkg-deb -x "dist/knitbox_${version}_amd64.deb" "$work/root"
+printf 'one ' >"$work/set.01" && printf 'two' >"$work/set.02" && rm -f "$work/set"
+"$work/root/usr/bin/knitbox" --restore "$work/set.01" >/dev/null 2>&1 ||
+  fail "the packaged knitbox --restore"
+[ "$(cat "$work/set")" = "one two" ] || fail "the packaged knitbox --restore made $(cat "$work/set")"
+(env -u DISPLAY "$work/root/usr/bin/knitbox" </dev/null >/dev/null 2>"$work/window" || true)
+grep -q "package knitbox-window" "$work/window" || fail "knitbox without its window: $(cat "$work/window")"
+dpkg-deb -x "dist/knitbox-window_${version}_amd64.deb" "$work/root"
+program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$work/root/usr/share/applications/knitbox.desktop")
+(env -u DISPLAY "$work/root/usr/bin/$program" </dev/null >/dev/null 2>"$work/window" || true)
+grep -q "Can't open display" "$work/window" || fail "the desktop entry's $program: $(cat "$work/window")"
+check "the packaged knitbox restores alone and names its window's package; with knitbox-window," \
+  "the desktop entry's program finds its window"
 dpkg-deb -x "dist/rostrix_${version}_amd64.deb" "$work/deb"
 runs_sample "$work/deb/usr/bin/rostrix" "$work/deb/usr/share/doc/rostrix/examples"
 check "the packaged rostrix reports the packaged sample"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <new>
 
-#include "choice.h"
 #include "engine.h"
 #include "inputfile.h"
+#include "outcome_texts.h"
 #include "vcl/vcl.h"
 
 namespace restore {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "command_console.h"
+#include "console.h"
 
 namespace restore {
 namespace {

@@ -5,25 +5,17 @@
 #include <iterator>
 #include <new>
 
-#include "choice.h"
+#include "command_texts.h"
+#include "engine_texts.h"
 #include "engine.h"
 #include "files/files.h"
-#include "texts.h"
+#include "outcome_texts.h"
+#include "piece_name.h"
 
 namespace restore {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The part of a path after its folder: what the progress line names.
-std::string last_component(const std::string& path) {
-#ifdef _WIN32
-  constexpr bool kWindowsNames = true;
-#else
-  constexpr bool kWindowsNames = false;
-#endif
-  return path.substr(platform::folder_of(path, kWindowsNames).size());
-}
 
 // "1.2 GiB", "640 KiB", "17 bytes".
 std::string size_text(std::uint64_t bytes) {
@@ -59,7 +51,7 @@ class CommandProgress : public Progress {
     if (width_ > 0 && console_.out_is_terminal()) clear();  // the name starts its own line
     console_.out(name + " ");
     if (width_ > 0 && console_.out_is_terminal()) dirty_ += static_cast<int>(name.size()) + 1;
-    piece_ = last_component(name);
+    piece_ = platform::file_name_of(name);  // the progress line names no folder
     draw();
   }
   void copied(std::uint64_t done) override {
@@ -111,15 +103,6 @@ class CommandProgress : public Progress {
   Clock::time_point drawn_{};
 };
 
-int usage_error(CommandConsole& console, const std::string& what) {
-#ifdef _WIN32
-  say(console, what + "\nTry 'knitboxc --help' for more information.");
-#else
-  say(console, what + "\nTry 'knitbox --help' for more information.");
-#endif
-  return 2;
-}
-
 // One set, from the piece the user named: 0, 1, or 128 + a signal.
 int restore_one(const std::string& path, CommandConsole& console) {
   const auto base = base_of_piece(path);
@@ -160,20 +143,7 @@ void say(CommandConsole& console, const std::string& text) {
   }
 }
 
-int restore_command(const std::vector<std::string>& arguments, CommandConsole& console) {
-  std::vector<std::string> pieces;
-  bool options_ended = false;
-  for (const std::string& argument : arguments) {
-    if (!options_ended && argument == "--") {
-      options_ended = true;
-    } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
-      return usage_error(console, "unknown option '" + argument + "'");
-    } else {
-      pieces.push_back(argument);
-    }
-  }
-  if (pieces.empty()) return usage_error(console, "--restore needs at least one PIECE");
-
+int restore_command(const std::vector<std::string>& pieces, CommandConsole& console) {
   int status = 0;
   for (const std::string& piece : pieces) {
     if (const int signal = console.stop_signal()) return 128 + signal;

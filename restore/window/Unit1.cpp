@@ -5,12 +5,12 @@
 #include <iterator>
 #include <string>
 
-#include "choice.h"
 #include "joinpieces.h"
-#include "texts.h"
+#include "piece_name.h"
+#include "window_texts.h"
 
 TForm1* Form1 = nullptr;
-char inputfile[10200];
+char inputfile[restore::kLongestPiecePath + 1];
 int inputdefined = 0;
 
 TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner, TFORM1) {

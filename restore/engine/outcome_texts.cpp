@@ -1,9 +1,8 @@
-#include "choice.h"
+#include "outcome_texts.h"
 
 #include <cstdio>
 
-#include "inputfile.h"
-#include "texts.h"
+#include "engine_texts.h"
 
 namespace restore {
 namespace {
@@ -30,18 +29,6 @@ const char* word_of(Status status) {
 }
 
 }  // namespace
-
-std::optional<std::string> base_of_piece(const std::string& path) {
-  const std::size_t length = path.size();
-  // inputfile holds the whole path with its terminating zero before it is cut.
-  if (length >= sizeof inputfile || length < 3 || path[length - 3] != '.') return std::nullopt;
-  return path.substr(0, length - 3);
-}
-
-std::vector<std::string> rejected_piece_texts(const std::string& path) {
-  const std::size_t length = path.size();
-  return {text::kInputInvalid, length < 3 ? path : path.substr(length - 3, 3)};
-}
 
 std::vector<std::string> outcome_texts(const Outcome& outcome) {
   switch (outcome.status) {

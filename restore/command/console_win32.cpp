@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "command_console.h"
+#include "console.h"
 
 namespace restore {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "editz.h"
 #include "files/files.h"
-#include "texts.h"
+#include "engine_texts.h"
 
 namespace restore {
 namespace {
@@ -125,7 +125,7 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
   // Every allocation the copy needs is made before the output is looked at.
   std::unique_ptr<char[]> buffer(new char[kCopyBlock]);
 
-  platform::Target target = platform::inspect_output(base_name);
+  platform::Target target = platform::Target::inspect(base_name);
   // A piece that is the output itself (a link to it, or it a link to a piece): like
   // cat, refuse to make a file out of itself. Said first: on Windows the piece held
   // open here would also make the output look held by another program.

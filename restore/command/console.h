@@ -23,8 +23,8 @@ class SystemConsole : public CommandConsole {
 
 // The whole command as a program runs it: the system's console, every message
 // (EDITZ's own too) on standard error, and a stop ending the process as the
-// signal would. arguments: what follows --restore.
-int run_restore_command(const std::vector<std::string>& arguments);
+// signal would.
+int run_restore_command(const std::vector<std::string>& pieces);
 
 // Ends the process as the stop request's signal would have, now that the restore is
 // cleaned up, so that a shell running the command in a loop stops too (status

@@ -5,7 +5,7 @@
 #include "Unit1.h"
 #include "editz.h"
 #include "files/files.h"
-#include "texts.h"
+#include "window_texts.h"
 
 extern "C" int knitbox_window(const char* piece) {
   restore::set_editz_message(vcl::ShowMessage);

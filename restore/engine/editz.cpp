@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "texts.h"
+#include "engine_texts.h"
 
 namespace restore {
 namespace {

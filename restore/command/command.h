@@ -32,10 +32,9 @@ inline constexpr char kCommandPrefix[] = "knitbox: ";
 // Writes a message's text on standard error, each of its lines prefixed.
 void say(CommandConsole& console, const std::string& text);
 
-// arguments: what follows --restore. Gives the exit status: 0 when every set was
-// restored, 1 when any was not, 2 for a usage error (nothing is restored then), and
-// 128 + the signal when a stop was asked: the set under way is left as it was and no
+// Restores the set of each piece in turn. Gives the exit status: 0 when every set was
+// restored, 1 when any was not, and 128 + the signal when a stop was asked: the set under way is left as it was and no
 // later set is begun.
-int restore_command(const std::vector<std::string>& arguments, CommandConsole& console);
+int restore_command(const std::vector<std::string>& pieces, CommandConsole& console);
 
 }  // namespace restore

@@ -1,7 +1,9 @@
 // The choice that FILE makes and EXEC restores.
 #pragma once
 
+#include "piece_name.h"
+
 // The base name of the chosen piece, that EXEC restores; a zero-terminated path.
-extern char inputfile[10200];
+extern char inputfile[restore::kLongestPiecePath + 1];
 // 1 while inputfile holds an accepted base name, else 0.
 extern int inputdefined;

@@ -1,4 +1,4 @@
-#include "command_console.h"
+#include "console.h"
 #include "editz.h"
 
 namespace restore {
@@ -12,11 +12,11 @@ void say_on_console(const std::string& text) {
 
 }  // namespace
 
-int run_restore_command(const std::vector<std::string>& arguments) {
+int run_restore_command(const std::vector<std::string>& pieces) {
   SystemConsole console;
   the_console = &console;
   set_editz_message(say_on_console);
-  const int status = restore_command(arguments, console);
+  const int status = restore_command(pieces, console);
   the_console = nullptr;
   if (status > 128) end_as_stopped(status);
   return status;
