@@ -9,11 +9,11 @@ set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_ARCH}-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# The folder of wine's loaders and server, which Debian keeps off PATH, as
-# scripts/wine.sh names it; the WINE_DIR environment variable names another.
+# The folder of wine's loaders and server, which Debian keeps off PATH; the WINE_DIR
+# environment variable names another.
+include(${CMAKE_CURRENT_LIST_DIR}/machine.cmake)
 if(DEFINED ENV{WINE_DIR})
   set(WINE_DIR $ENV{WINE_DIR})
 else()
-  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine.sh wine_dir_line REGEX "^wine_dir=")
-  string(REGEX REPLACE "^wine_dir=" "" WINE_DIR "${wine_dir_line}")
+  set(WINE_DIR ${MACHINE_WINE_DIR})
 endif()

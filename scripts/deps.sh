@@ -94,8 +94,8 @@ fi
 source "$(dirname "$0")/wine.sh"
 probe=$WINE_DIR/wine
 emulator=/usr/bin/qemu-i386
-binfmt=/proc/sys/fs/binfmt_misc
-entry=$binfmt/qemu-i386
+entry=$QEMU_I386_ENTRY
+binfmt=$(dirname "$entry")
 [ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null || true
 # An entry left by an earlier run would answer for the kernel: set it aside while the
 # kernel itself is asked.

@@ -169,9 +169,16 @@ TEST(SourceText, Utf16ConversionIsTheSameInPiecesOfAnySize) {
       EXPECT_EQ(out, expected) << c.big_endian << " in pieces of " << piece;
     }
   }
-  // A lone surrogate at the very end, and a lone low one.
-  EXPECT_EQ(platform::utf16_to_cp932(u"x\xD800"), "x?");
-  EXPECT_EQ(platform::utf16_to_cp932(u"\xDC00x"), "?x");
+  // A lone surrogate at the very end, and a lone low one (UTF-16 LE).
+  const auto from_le = [](const std::string& bytes) {
+    tally::Utf16ToCp932 to(false);
+    std::string out;
+    to.convert(bytes, out);
+    to.finish(out);
+    return out;
+  };
+  EXPECT_EQ(from_le(std::string("x\0\0\xD8", 4)), "x?");
+  EXPECT_EQ(from_le(std::string("\0\xDCx\0", 4)), "?x");
 }
 
 TEST(SourceText, ACharacterCp932LacksMatchesNoCode) {

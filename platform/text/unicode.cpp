@@ -135,14 +135,4 @@ void Cp932Writer::append_utf8(std::string_view utf8, std::string& out) {
   }
 }
 
-std::string utf16_to_cp932(std::u16string_view text) {
-  std::string out;
-  Cp932Writer writer;
-  Utf16Decoder decoder;
-  auto sink = [&](char32_t point) { writer.append(point, out); };
-  decoder.feed(text, sink);
-  decoder.finish(sink);
-  return out;
-}
-
 }  // namespace platform

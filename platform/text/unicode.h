@@ -97,7 +97,4 @@ class Utf16Decoder {
   char16_t high_ = 0;
 };
 
-// UTF-16 units to CP932, as Cp932Writer writes them.
-std::string utf16_to_cp932(std::u16string_view text);
-
 }  // namespace platform

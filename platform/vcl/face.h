@@ -14,12 +14,4 @@ namespace vcl {
 // Japanese faces are often known only by their Japanese names.
 std::string JapaneseFace(const std::string& designer_face);
 
-// Whether the face fontconfig gives for family, asked for by name, is proportional
-// (not one whose letters are all one width).
-bool FaceIsProportional(const std::string& family);
-
-// Whether the face fontconfig gives for family (as a toolkit asks for it by name)
-// has a glyph for every character of the UTF-8 text.
-bool FaceCovers(const std::string& family, const std::string& text);
-
 }  // namespace vcl

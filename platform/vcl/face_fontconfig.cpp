@@ -116,30 +116,4 @@ std::string find_japanese_face(const std::string& designer_face) {
 
 }  // namespace
 
-bool FaceIsProportional(const std::string& family) {
-  const std::lock_guard<std::mutex> lock(asking);
-  if (!FcInit()) return false;
-  Pattern font = matched(family);
-  return font && proportional(font.get());
-}
-
-bool FaceCovers(const std::string& family, const std::string& text) {
-  const std::lock_guard<std::mutex> lock(asking);
-  if (!FcInit()) return false;
-  Pattern font = matched(family);
-  FcCharSet* characters = nullptr;
-  if (!font || FcPatternGetCharSet(font.get(), FC_CHARSET, 0, &characters) != FcResultMatch)
-    return false;
-  const auto* bytes = reinterpret_cast<const FcChar8*>(text.data());
-  int left = static_cast<int>(text.size());
-  while (left > 0) {
-    FcChar32 character;
-    const int used = FcUtf8ToUcs4(bytes, &character, left);
-    if (used <= 0 || !FcCharSetHasChar(characters, character)) return false;
-    bytes += used;
-    left -= used;
-  }
-  return true;
-}
-
 }  // namespace vcl

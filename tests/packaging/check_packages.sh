@@ -133,7 +133,8 @@ for arch in win32 win64; do
   check "$zip: $files"
 done
 # The 64-bit rostrix.exe out of its ZIP, under wine64, prints the sample's report.
-export WINEPREFIX=$PWD/build/windows-x64/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck disable=SC2086 # WINE_QUIET is assignments separated by blanks
+export WINEPREFIX=$PWD/build/windows-x64/wineprefix $WINE_QUIET
 (cd "${unpacked[win64]}" && setsid "$WINE_DIR/wine64" ./rostrix.exe 20250401,20260331 </dev/null \
   >"$work/got" 2>&1) || fail "rostrix.exe failed under wine64"
 sed -i 's/\r$//' "$work/got"

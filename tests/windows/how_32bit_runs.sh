@@ -7,7 +7,7 @@
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/wine.sh"
 probe=${1:-$WINE_DIR/wine}
-qemu=/proc/sys/fs/binfmt_misc/qemu-i386
+qemu=$QEMU_I386_ENTRY
 
 [ -x "$probe" ] || {
   echo "$probe is missing (scripts/deps.sh installs the 32-bit wine, wine32:i386)" >&2
