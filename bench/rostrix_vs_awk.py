@@ -10,6 +10,7 @@ same files in the same sitting, for a before-and-after comparison of a change. T
 100- and 400-year schedules saved as UTF-8 are timed against the same in CP932."""
 import os
 import pathlib
+import re
 import statistics
 import subprocess
 import sys
@@ -45,6 +46,26 @@ def peak_kib(cmd, cwd):
     return int(out.stderr.split()[-1])
 
 
+def listing_and_counts(output, label_to_drop=b""):
+    """The listing lines, and every number of the report's lines in order."""
+    lines = output.splitlines()
+    numbers = re.findall(rb"\d+(?:\.\d+)?", b"\n".join(lines[-3:]).replace(label_to_drop, b""))
+    return lines[:-3], numbers
+
+
+def check_same_tally(rostrix_cmd, awk_cmd, cwd):
+    """The awk tally is only a yardstick while it counts what rostrix counts: the same
+    listing and the same report figures, or the benchmark stops."""
+    ours = subprocess.run(rostrix_cmd, cwd=cwd, capture_output=True, check=True).stdout
+    theirs = subprocess.run(awk_cmd, cwd=cwd, capture_output=True, check=True,
+                            env={"LC_ALL": "C"}).stdout
+    # The reference rate's label, 基準稼働率(3/5), holds figures of its own.
+    if listing_and_counts(ours, "(3/5)".encode()) != listing_and_counts(theirs):
+        sys.exit(f"bench/tally.awk and rostrix disagree in {cwd}:\n"
+                 + b"\n".join(ours.splitlines()[-3:]).decode("cp932") + "\n"
+                 + b"\n".join(theirs.splitlines()[-3:]).decode("cp932"))
+
+
 def main():
     subprocess.run(["cmake", "--preset", "release"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", "--preset", "release", "--target", "rostrix"], cwd=ROOT,
@@ -68,6 +89,7 @@ def main():
             commands = [[rostrix, f"20000101,{end}"],
                         ["awk", "-v", "start=20000101", "-v", f"end={end}", "-f", awk_script,
                          "SCHEDULE.txt"]]
+            check_same_tally(commands[0], commands[1], folder)
             if BASELINE:
                 commands.append([BASELINE, f"20000101,{end}"])
             medians = median_seconds(commands, folder)

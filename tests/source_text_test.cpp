@@ -325,7 +325,8 @@ TEST(Check, SaysHowTheFileWasReadAndNamesUnreadableBytes) {
             "SCHEDULE.txt: read as UTF-8\n"
             "SCHEDULE.txt:5: 1 byte(s) neither CP932 nor UTF-8: each is read as ?, which matches "
             "no code: 03 W?RK\n"
-            "SCHEDULE.txt:5: " + std::string(tally::text::kCheckUnknownCode) + ": 03 W?RK\n");
+            "SCHEDULE.txt:5: a code that is none of WORK NOWK EXWK \x8b\x78\x89\xc9 "
+            "\x97\xd5\x8b\x78 \x8f\x6f\x8e\xd0: it is not counted: 03 W?RK\n");
   // Where a 0x1A byte ends the text: the line it ends at, with no text after the reason.
   EXPECT_EQ(report(utf8 + "\x1a" "03 WORK\n"),
             "SCHEDULE.txt: read as UTF-8\n"
@@ -334,7 +335,8 @@ TEST(Check, SaysHowTheFileWasReadAndNamesUnreadableBytes) {
   // UTF-16 without its mark: said once, not as a zero byte in every line.
   EXPECT_EQ(report(utf16(utf8, false)),
             "SCHEDULE.txt: read as CP932\n"
-            "SCHEDULE.txt:1: " + std::string(tally::text::kCheckUtf16NoMark) + ": Y\n");
+            "SCHEDULE.txt:1: zero bytes between the letters: UTF-16 without a byte-order mark, "
+            "which is not read; save it as UTF-16 with one, UTF-8 or CP932: Y\n");
 }
 
 TEST(Check, ReportSaysWhereAndWhy) {
