@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 arch=${1:-x86}
-bash scripts/deps.sh
+bash scripts/deps.sh package  # the compilers and the cross compilers, not the test tools
 cmake --preset "windows-$arch"
 cmake --build --preset "windows-$arch" -j"$(nproc)" --target knitbox knitboxc rostrix
 ls -l "build/windows-$arch/restore/knitbox.exe" "build/windows-$arch/restore/knitboxc.exe" \
