@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "editz.h"
-#include "files/files.h"
 #include "engine_texts.h"
+#include "files/files.h"
 
 namespace restore {
 namespace {
