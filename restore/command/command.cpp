@@ -131,17 +131,21 @@ int restore_one(const std::string& path, CommandConsole& console) {
 
 }  // namespace
 
-void say(CommandConsole& console, const std::string& text) {
+std::string prefixed_lines(const std::string& text) {
   // A text that ends its last line (EDITZ's does) has no empty line after it.
   const std::size_t size = !text.empty() && text.back() == '\n' ? text.size() - 1 : text.size();
+  std::string lines;
   std::size_t start = 0;
   while (start <= size) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos || end > size) end = size;
-    console.err(kCommandPrefix + text.substr(start, end - start) + "\n");
+    lines += kCommandPrefix + text.substr(start, end - start) + "\n";
     start = end + 1;
   }
+  return lines;
 }
+
+void say(CommandConsole& console, const std::string& text) { console.err(prefixed_lines(text)); }
 
 int restore_command(const std::vector<std::string>& pieces, CommandConsole& console) {
   int status = 0;

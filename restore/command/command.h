@@ -29,6 +29,9 @@ class CommandConsole {
 // Every message line starts with this.
 inline constexpr char kCommandPrefix[] = "knitbox: ";
 
+// A message's text as lines for standard error, each prefixed, each ended.
+std::string prefixed_lines(const std::string& text);
+
 // Writes a message's text on standard error, each of its lines prefixed.
 void say(CommandConsole& console, const std::string& text);
 

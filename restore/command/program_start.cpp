@@ -37,9 +37,7 @@ int answer_on_console(const Options& options, const std::string& answer) {
     std::fputs(answer.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  std::string lines = kCommandPrefix;
-  for (char c : answer) lines += c == '\n' ? std::string("\n") + kCommandPrefix : std::string(1, c);
-  std::fprintf(stderr, "%s\n", lines.c_str());
+  std::fputs(prefixed_lines(answer).c_str(), stderr);
   return 2;
 }
 
