@@ -44,7 +44,7 @@ std::string with_base(const std::string& text, const std::string& base) {
   return out;
 }
 
-TEST(Restore, JoinsPiecesInNumberOrderUpToTheFirstMissing) {
+TEST(Restore, JoinsPiecesInNumberOrder) {
   const struct {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;  // suffix, content
@@ -55,7 +55,9 @@ TEST(Restore, JoinsPiecesInNumberOrderUpToTheFirstMissing) {
        {{".01", "one"}, {".02", "two"}, {".03", "three"}},
        "onetwothree",
        "B.01 B.02 B.03 "},
-      {"gap", {{".01", "a"}, {".02", "b"}, {".04", "d"}}, "ab", "B.01 B.02 "},
+      {"the set simply ends", {{".01", "a"}, {".02", "b"}, {".003", "c"}, {".4", "d"}}, "ab", "B.01 B.02 "},
+      {"GNU split -d numbers from 00", {{".00", "a"}, {".01", "b"}, {".02", "c"}}, "abc",
+       "B.00 B.01 B.02 "},
       {"empty piece in the middle",
        {{".01", "a"}, {".02", ""}, {".03", "c"}},
        "ac",
@@ -87,6 +89,39 @@ TEST(Restore, JoinsPiecesInNumberOrderUpToTheFirstMissing) {
   }
 }
 
+TEST(Restore, ASetWithAGapIsRefusedBeforeNameIsTouched) {
+  // Joined up to the gap, NAME would be a short file reported as restored.
+  const struct {
+    const char* name;
+    std::vector<std::string> suffixes;  // each piece holds its suffix
+    std::string missing;                // the piece the refusal names
+  } kCases[] = {
+      {"one piece missing", {".01", ".02", ".04"}, ".03"},
+      {"the last number beyond the gap", {".01", ".99"}, ".02"},
+      {"a split -d set without its 01", {".00", ".02"}, ".01"},
+      {"a later piece that cannot be read is there all the same", {".01", ".03/"}, ".02"},
+  };
+  for (const auto& c : kCases) {
+    TempDir dir;
+    const std::string base = dir / "photo.tif";
+    write_file(base, "old NAME");
+    for (const std::string& suffix : c.suffixes) {
+      if (suffix.back() == '/')
+        fs::create_directory(base + suffix.substr(0, suffix.size() - 1));
+      else
+        write_file(base + suffix, suffix);
+    }
+    const Strings before = testing_support::folder_names(dir.path());
+    Restore r = restore(base);
+    EXPECT_EQ(r.messages_and_result(),
+              (Strings{"READ ERROR\n" + base + c.missing + "\nFILE NOT RESTORED", "result 1"}))
+        << c.name;
+    EXPECT_EQ(r.progress, "") << c.name << ": no piece is read";
+    EXPECT_EQ(read_file(base), "old NAME") << c.name;
+    EXPECT_EQ(testing_support::folder_names(dir.path()), before) << c.name;
+  }
+}
+
 TEST(Restore, WithoutPieceOneNothingIsCreatedOrTouched) {
   TempDir dir;
   std::string base = dir / "report.doc";
@@ -109,24 +144,29 @@ TEST(Restore, WithoutPieceOneNothingIsCreatedOrTouched) {
 }
 
 TEST(Restore, NinetyNinePiecesAndNothingBeyond) {
-  TempDir dir;
-  std::string base = dir / "big";
-  std::string expected;
-  for (int n = 1; n <= 99; ++n) {
-    std::string content = "<" + std::to_string(n) + ">";
-    write_file(base + piece(n), content);
-    expected += content;
+  // 01 to 99 as a divider numbers them, 00 to 99 as GNU split -d does; piece 100
+  // would be numbered 00 again, and a three-digit name is no piece.
+  for (int first : {1, 0}) {
+    TempDir dir;
+    std::string base = dir / "big";
+    std::string expected;
+    for (int n = first; n <= 99; ++n) {
+      std::string content = "<" + std::to_string(n) + ">";
+      write_file(base + (n == 0 ? ".00" : piece(n)), content);
+      expected += content;
+    }
+    write_file(base + ".100", "not a piece");
+    Restore r = restore(base);
+    EXPECT_EQ(r.result, 0) << first;
+    EXPECT_EQ(read_file(base), expected) << first;
+    EXPECT_EQ(r.messages,
+              Strings{"FILE RESTORED\nSIZE =" + std::to_string(expected.size()) + " BYTES"})
+        << first;
+    EXPECT_EQ(r.progress.rfind(base + ".", 0), 0u) << first;
+    EXPECT_EQ(r.progress.find(base + ".100 "), std::string::npos) << first;
+    EXPECT_EQ(r.progress.find(base + ".00 ") != std::string::npos, first == 0) << first;
+    EXPECT_NE(r.progress.find(base + ".99 "), std::string::npos) << first;
   }
-  // Piece 100 would be numbered 00 and 101 would be 01 again: neither is read.
-  write_file(base + ".00", "not a piece");
-  write_file(base + ".100", "not a piece");
-  Restore r = restore(base);
-  EXPECT_EQ(r.result, 0);
-  EXPECT_EQ(read_file(base), expected);
-  EXPECT_EQ(r.messages,
-            Strings{"FILE RESTORED\nSIZE =" + std::to_string(expected.size()) + " BYTES"});
-  EXPECT_EQ(r.progress.find(base + ".00 "), std::string::npos);
-  EXPECT_NE(r.progress.find(base + ".99 "), std::string::npos);
 }
 
 TEST(Restore, TwiceGivesTheSameFile) {

@@ -25,8 +25,8 @@ constexpr std::uint64_t kFirstSystemChunk = std::uint64_t{16} << 20;
 constexpr std::uint64_t kLargestSystemChunk = std::uint64_t{1} << 30;
 constexpr auto kQuickChunk = std::chrono::milliseconds(10);
 
-// The set ends at 99: piece 100 would be numbered 00 again. So at most 99 pieces are
-// open at once.
+// The set ends at 99: piece 100 would be numbered 00 again. So at most 100 pieces
+// (00 to 99) are open at once.
 constexpr int kLastPiece = 99;
 
 struct Piece {
@@ -36,9 +36,40 @@ struct Piece {
 
 Outcome failed(Status status, std::string file) { return {status, std::move(file), 0}; }
 
-// Opens piece 01 and each following piece up to the first number that does not exist.
-// Only a missing name ends the set; a piece that exists but cannot be read stops the
-// restore. A failure's outcome, or kRestored when the set is open.
+// The number text of piece n, or nullptr when EDITZ had no memory for it.
+const char* number_of(int n) {
+  const char* number = EDITZ(2, n);
+  return std::strcmp(number, text::kMemoryShortage) == 0 ? nullptr : number;
+}
+
+platform::PieceOpen look_at(const std::string& name) {
+  platform::OpenFile probe;
+  return platform::find_piece(name, probe);
+}
+
+// Whether a piece of that name is there, readable or not.
+bool piece_is_there(const std::string& name) {
+  const platform::PieceOpen found = look_at(name);
+  return found == platform::PieceOpen::kOpened || found == platform::PieceOpen::kRefused;
+}
+
+// Whether any piece numbered after n is there: a set with such a piece and without n
+// is not whole.
+bool later_piece_exists(const std::string& base_name, int n) {
+  for (int k = n + 1; k <= kLastPiece; ++k) {
+    const char* number = number_of(k);
+    if (number && piece_is_there(base_name + "." + number)) return true;
+  }
+  return false;
+}
+
+// Opens the set's first piece and each following piece up to the first number that
+// does not exist. The set starts at 01, or at 00 where that piece is there (GNU
+// split -d numbers from 00). Only a missing name ends the set, and only where no
+// later-numbered piece is there: a gap would make a short NAME that looks restored,
+// so it refuses the set, naming the missing piece. A piece that exists but cannot be
+// read stops the restore too. A failure's outcome, or kRestored when the set is open
+// (and empty when it has no first piece).
 //
 // Each piece is held open from its check to its copy, so that the file checked is the
 // file copied. Where the process may not hold them all, the rest are only checked, and
@@ -47,10 +78,20 @@ Outcome failed(Status status, std::string file) { return {status, std::move(file
 // its kind may need to open meanwhile.
 Outcome open_set(const std::string& base_name, std::vector<Piece>& set) {
   bool holding = true;
-  for (int n = 1; n <= kLastPiece; ++n) {
-    const char* number = EDITZ(2, n);
-    if (std::strcmp(number, text::kMemoryShortage) == 0)
-      return failed(Status::kMemoryShortage, base_name);
+  // Where 00 is refused, it is a piece that cannot be read only beside a readable 01;
+  // otherwise (a name too long for the system, say) 01 tells what is wrong.
+  const char* zero = number_of(0);
+  const char* one = number_of(1);
+  if (!zero || !one) return failed(Status::kMemoryShortage, base_name);
+  const platform::PieceOpen at_zero = look_at(base_name + "." + zero);
+  const int first = at_zero == platform::PieceOpen::kOpened ||
+                            (at_zero == platform::PieceOpen::kRefused &&
+                             look_at(base_name + "." + one) == platform::PieceOpen::kOpened)
+                        ? 0
+                        : 1;
+  for (int n = first; n <= kLastPiece; ++n) {
+    const char* number = number_of(n);
+    if (!number) return failed(Status::kMemoryShortage, base_name);
     Piece piece{base_name + "." + number, {}};
     platform::PieceOpen found = holding ? platform::open_piece(piece.name, piece.open)
                                         : platform::find_piece(piece.name, piece.open);
@@ -63,6 +104,9 @@ Outcome open_set(const std::string& base_name, std::vector<Piece>& set) {
     }
     switch (found) {
       case platform::PieceOpen::kMissing:
+        // Without a first piece nothing is restored, and NAME is not touched.
+        if (!set.empty() && later_piece_exists(base_name, n))
+          return failed(Status::kReadError, piece.name);
         return {};
       case platform::PieceOpen::kRefused:
       case platform::PieceOpen::kTooMany:
@@ -118,7 +162,7 @@ Outcome copy_piece(Piece& piece, platform::File& output, const std::string& outp
 
 Outcome restore_set(const std::string& base_name, Progress& progress) {
   std::vector<Piece> set;
-  set.reserve(kLastPiece);
+  set.reserve(kLastPiece + 1);
   Outcome outcome = open_set(base_name, set);
   // No piece 01: the output is neither created nor touched.
   if (outcome.status != Status::kRestored || set.empty()) return outcome;
