@@ -215,3 +215,34 @@ TEST(RestoreReplace, TheNewFileIsMadeInNamesOwnFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Asks to stop once the restore has come to its rename.
+class StopAtTheRename : public restore::Progress {
+ public:
+  void begin(std::uint64_t) override {}
+  void piece(const std::string&) override {}
+  void copied(std::uint64_t) override {}
+  bool stop_requested() override { return faults::calls(Step::kRename) > 0; }
+};
+
+TEST(RestoreReplace, AStopThatMakesTheRenameFailIsAStopNotAWriteError) {
+  // Where the new file has a name, a stop's cleanup removes it before the rename: the
+  // rename then fails, and NAME is as it was, as after any stop.
+  TempDir dir;
+  const std::string base = dir / "data";
+  write_file(base, "old");
+  write_file(base + ".01", "new");
+  faults::reset();
+  faults::fail(Step::kRename);
+  StopAtTheRename stop;
+  const restore::Outcome o = restore::restore_set(base, stop);
+  faults::reset();
+  EXPECT_EQ(o.status, restore::Status::kStopped);
+  EXPECT_EQ(o.file, base);
+  EXPECT_EQ(read_file(base), "old");
+  EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01"}));
+}
+
+}  // namespace

@@ -125,7 +125,11 @@ int restore_one(const std::string& path, CommandConsole& console) {
     return 1;
   }
   for (const std::string& text : outcome_texts(outcome)) say(console, text);
-  if (const int signal = console.stop_signal()) return 128 + signal;
+  // The status says what became of NAME: the signal's only where the stop left it
+  // as it was.
+  if (outcome.status == Status::kStopped) return 128 + console.stop_signal();
+  if (outcome.status == Status::kRestored && console.stop_signal() != 0)
+    say(console, std::string(text::kStopTooLate) + *base + " was already restored");
   return outcome.status == Status::kRestored ? 0 : 1;
 }
 
@@ -148,12 +152,16 @@ std::string prefixed_lines(const std::string& text) {
 void say(CommandConsole& console, const std::string& text) { console.err(prefixed_lines(text)); }
 
 int restore_command(const std::vector<std::string>& pieces, CommandConsole& console) {
+  // Stopped before any set is begun, every NAME is as it was.
+  if (const int signal = console.stop_signal()) return 128 + signal;
   int status = 0;
-  for (const std::string& piece : pieces) {
-    if (const int signal = console.stop_signal()) return 128 + signal;
-    const int result = restore_one(piece, console);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const int result = restore_one(pieces[i], console);
     if (result > 128) return result;
     if (result != 0) status = 1;
+    // A stop that came too late for this set still ends the run: the sets after it
+    // are not begun, so not every set is restored.
+    if (console.stop_signal() != 0 && i + 1 < pieces.size()) return 1;
   }
   return status;
 }

@@ -8,6 +8,9 @@ namespace restore::text {
 // The first line when knitbox --restore finds no piece 01, then NAME.01.
 inline constexpr char kNoFirstPiece[] = "NO FIRST PIECE";
 
+// A stop asked after NAME was replaced: declined, since NAME is whole and new.
+inline constexpr char kStopTooLate[] = "the stop came too late: ";
+
 inline constexpr char kVersion[] = "knitbox %s";
 
 inline constexpr char kLinuxHelp[] =

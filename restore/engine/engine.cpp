@@ -196,7 +196,11 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
   // Flushing a large file to the disk takes a while: a stop asked meanwhile still
   // leaves NAME as it was.
   if (progress.stop_requested()) return failed(Status::kStopped, base_name);
-  if (!target.put_in_place()) return failed(Status::kWriteError, base_name);
+  // The rename is the one point of no return. Up to it NAME is the old file, and a
+  // stop asked meanwhile is a stop, also where it made the rename fail (the cleanup of
+  // a named new file removes it); once it is done, NAME is restored, whatever came.
+  if (!target.put_in_place())
+    return failed(progress.stop_requested() ? Status::kStopped : Status::kWriteError, base_name);
   return {Status::kRestored, {}, done};
 }
 
