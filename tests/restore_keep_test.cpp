@@ -246,18 +246,52 @@ TEST(RestoreKeeps, TheNewFileHasNoNameWhileItIsWritten) {
 // has one from the start; every way out of the program but SIGKILL removes it: each
 // signal whose default ends the process, and exit() called from anywhere (as a window
 // toolkit calls it when its display goes away).
+// Whether a signal's default action ends a process, found out the way the system
+// does it: a child raises it with the default action and is seen ended or not.
+bool default_ends_a_process(int signal_number) {
+  struct sigaction query {};
+  if (signal_number == SIGKILL || sigaction(signal_number, nullptr, &query) != 0) return false;
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(signal_number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal_number);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, WUNTRACED);
+  if (WIFSTOPPED(status)) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == signal_number;
+}
+
 TEST(RestoreKeeps, ANamedNewFileGoesOnEveryWayOut) {
+  // Every signal whose default ends the process, the real-time ones too, and exit():
+  // the named new file goes, and the signal then does what it did before the restore,
+  // be it the default end or the handler that was there (under the sanitizers, theirs).
   struct Way {
     std::string name;
     std::function<void()> end;
     std::function<bool(int)> matches;
   };
   std::vector<Way> ways;
-  for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE,
-                            SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT,
-                            SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS})
-    ways.push_back({strsignal(signal_number), [signal_number] { std::raise(signal_number); },
-                    testing::KilledBySignal(signal_number)});
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (!default_ends_a_process(signal_number)) continue;
+    struct sigaction before {};
+    sigaction(signal_number, nullptr, &before);
+    const bool handler_before = (before.sa_flags & SA_SIGINFO) || before.sa_handler != SIG_DFL;
+    std::function<bool(int)> matches = testing::KilledBySignal(signal_number);
+    if (handler_before) matches = [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); };
+    ways.push_back({std::to_string(signal_number) + " " + strsignal(signal_number),
+                    [signal_number] { std::raise(signal_number); }, matches});
+  }
+  ASSERT_GE(ways.size(), 50u) << "the real-time signals are among them";
   ways.push_back({"exit()", [] { std::exit(3); }, testing::ExitedWithCode(3)});
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
@@ -282,6 +316,35 @@ TEST(RestoreKeeps, ANamedNewFileGoesOnEveryWayOut) {
     EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01", "data.02"}));
     EXPECT_EQ(read_file(base), "old");
   }
+}
+
+TEST(RestoreKeeps, ASignalGoesOnToTheProgramsOwnHandler) {
+  // A handler the program set is not skipped while a named new file is pending: it
+  // gets the signal, after the file is gone, and the restore fails with NAME as it was.
+  static volatile sig_atomic_t got = 0;
+  TempDir dir;
+  const std::string base = dir / "data";
+  write_file(base, "old");
+  write_file(base + ".01", "one");
+  write_file(base + ".02", "two");
+  struct sigaction own {}, before {};
+  own.sa_handler = [](int) { got = 1; };
+  sigemptyset(&own.sa_mask);
+  sigaction(SIGUSR1, &own, &before);
+  platform::faults::reset();
+  platform::faults::fail(platform::faults::Step::kAnonymousFile, 1);
+  AtEachPiece signal_at_the_second([&](const std::string& piece) {
+    if (piece == base + ".02") std::raise(SIGUSR1);
+  });
+  const restore::Outcome o = restore::restore_set(base, signal_at_the_second);
+  platform::faults::reset();
+  struct sigaction after {};
+  sigaction(SIGUSR1, &before, &after);
+  EXPECT_EQ(got, 1);
+  EXPECT_EQ(after.sa_handler, own.sa_handler) << "the program's handler is back in place";
+  EXPECT_EQ(o.status, restore::Status::kWriteError);
+  EXPECT_EQ(read_file(base), "old");
+  EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01", "data.02"}));
 }
 
 TEST(RestoreKeeps, ASignalTheProcessWasToldToIgnoreStaysIgnored) {

@@ -7,6 +7,7 @@
 // removed by the one cleanup that every way out of the program reaches.
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/sendfile.h>
@@ -57,62 +58,118 @@ bool has_attribute(const struct statx& st, std::uint64_t attribute) {
   return (st.stx_attributes & st.stx_attributes_mask & attribute) != 0;
 }
 
-// The one cleanup every way out reaches: the named new file of a restore under way is
-// removed on exit() (whoever calls it: the program, a window toolkit that lost its
-// display) and on each signal whose default ends the process, one at a time, as
-// restores run one at a time in a process. A signal the process was told to ignore
-// (nohup) stays ignored.
-volatile sig_atomic_t pending_folder = -1;
-char pending_name[64];
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,
-                                  SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE,
-                                  SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                                  SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
-constexpr std::size_t kSignals = std::size(kEndingSignals);
-struct sigaction previous[kSignals];
-bool handled[kSignals];
+// The one cleanup every way out reaches: the named new files of restores under way
+// are removed on exit() (whoever calls it: the program, a window toolkit that lost its
+// display) and on every signal whose default action ends the process, the real-time
+// ones included, and the signal is then passed on to whatever handled it before (the
+// program's own stop request, a sanitizer's report) or ends the process as it would
+// have. A signal the process was told to ignore (nohup) stays ignored.
+struct Pending {
+  volatile sig_atomic_t folder;
+  char name[64];
+};
+constexpr int kMostPending = 4;
+Pending pending[kMostPending] = {{-1, {}}, {-1, {}}, {-1, {}}, {-1, {}}};
+struct sigaction previous[NSIG];
+bool handled[NSIG];
+bool installed = false;
 
-void remove_pending() {
-  const int folder = pending_folder;
-  pending_folder = -1;
-  if (folder >= 0) unlinkat(folder, pending_name, 0);
+// Whether the default action of the signal ends the process: all but these, which
+// are ignored or stop it, and SIGKILL, which no program may catch.
+bool ends_by_default(int signal_number) {
+  switch (signal_number) {
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGKILL:
+      return false;
+    default:
+      return true;
+  }
 }
 
-void remove_pending_and_end(int signal_number, siginfo_t* info, void* context) {
-  remove_pending();
-  // A program may take an interruption, a termination or a hang-up as a request to
-  // stop its work (knitbox --restore does): it gets the signal as it asked, the new
-  // file being gone already, and the restore then stops or fails.
-  const bool request = signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
-  for (std::size_t i = 0; request && i < kSignals; ++i) {
-    if (kEndingSignals[i] != signal_number) continue;
-    if (previous[i].sa_flags & SA_SIGINFO) return previous[i].sa_sigaction(signal_number, info, context);
-    if (previous[i].sa_handler != SIG_DFL) return previous[i].sa_handler(signal_number);
+void remove_pending() {
+  for (Pending& p : pending) {
+    const int folder = p.folder;
+    p.folder = -1;
+    if (folder >= 0) unlinkat(folder, p.name, 0);
   }
+}
+
+void remove_pending_and_pass_on(int signal_number, siginfo_t* info, void* context) {
+  remove_pending();
+  const struct sigaction& before = previous[signal_number];
+  if (before.sa_flags & SA_SIGINFO) return before.sa_sigaction(signal_number, info, context);
+  if (before.sa_handler != SIG_DFL) return before.sa_handler(signal_number);
   ::signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
 
-void set_pending(int folder, const std::string& name) {
+void install_cleanup() {
   static const bool at_exit = std::atexit(remove_pending) == 0;
   (void)at_exit;
-  std::snprintf(pending_name, sizeof pending_name, "%s", name.c_str());
-  pending_folder = folder;
+  if (installed) return;  // once: our own handler is never taken for the one before
+  installed = true;
   struct sigaction action {};
-  action.sa_sigaction = remove_pending_and_end;
+  action.sa_sigaction = remove_pending_and_pass_on;
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < kSignals; ++i) {
-    handled[i] = sigaction(kEndingSignals[i], nullptr, &previous[i]) == 0 &&
-                 previous[i].sa_handler != SIG_IGN &&
-                 sigaction(kEndingSignals[i], &action, nullptr) == 0;
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    // The C library keeps some numbers for itself: asking about them fails.
+    handled[signal_number] = ends_by_default(signal_number) &&
+                             sigaction(signal_number, nullptr, &previous[signal_number]) == 0 &&
+                             previous[signal_number].sa_handler != SIG_IGN &&
+                             sigaction(signal_number, &action, nullptr) == 0;
   }
 }
 
-void clear_pending() {
-  pending_folder = -1;
-  for (std::size_t i = 0; i < kSignals; ++i)
-    if (handled[i]) sigaction(kEndingSignals[i], &previous[i], nullptr);
+void uninstall_cleanup() {
+  for (const Pending& p : pending)
+    if (p.folder >= 0) return;
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+    if (handled[signal_number]) sigaction(signal_number, &previous[signal_number], nullptr);
+  installed = false;
+}
+
+// Every signal held off while it lives, so that none comes between a new file getting
+// its name and the name being recorded for the cleanup.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// Records a named new file for the cleanup; call with signals held. The slot, or -1
+// where every slot is taken (more restores at once than a process runs).
+int add_pending(int folder, const std::string& name) {
+  install_cleanup();
+  for (int slot = 0; slot < kMostPending; ++slot) {
+    if (pending[slot].folder >= 0) continue;
+    std::snprintf(pending[slot].name, sizeof pending[slot].name, "%s", name.c_str());
+    pending[slot].folder = folder;
+    return slot;
+  }
+  return -1;
+}
+
+void drop_pending(int slot) {
+  if (slot < 0) return;
+  pending[slot].folder = -1;
+  uninstall_cleanup();
 }
 
 // Makes a name for the new file in the folder: with make(name) true once a name was
@@ -178,6 +235,7 @@ struct Target::State {
   File file;    // the new file
   std::string temporary;  // the new file's name while it has one
   bool placed = false;
+  int pending_slot = -1;  // where the cleanup on every way out holds its name
 
   std::string old_ref() const { return by_proc ? proc_path(fd_of(old)) : path; }
   std::string new_ref() const {
@@ -213,7 +271,7 @@ struct Target::State {
     file.close();
     if (named) {
       unlinkat(fd_of(folder), temporary.c_str(), 0);
-      clear_pending();
+      drop_pending(pending_slot);
     }
   }
 };
@@ -304,6 +362,7 @@ bool Target::create() {
   // A file system without files that have no name (vfat, exfat, some network file
   // systems): a named one, removed on every way out but the hardest kill.
   std::string name;
+  const SignalsHeld held;
   const bool made = with_new_name(name, [&](const std::string& candidate) {
     int fd = openat(dir, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) return false;
@@ -312,7 +371,7 @@ bool Target::create() {
   });
   if (!made) return false;
   s.temporary = name;
-  set_pending(dir, name);
+  s.pending_slot = add_pending(dir, name);
   return true;
 }
 
@@ -343,6 +402,7 @@ bool Target::put_in_place() {
     const int fd = fd_of(s.file);
     const std::string from = proc_path(fd);
     std::string name;
+    const SignalsHeld held;
     const bool named = with_new_name(name, [&](const std::string& candidate) {
       return linkat(fd, "", dir, candidate.c_str(), AT_EMPTY_PATH) == 0 ||
              (errno != EEXIST &&
@@ -350,13 +410,13 @@ bool Target::put_in_place() {
     });
     if (!named) return false;
     s.temporary = name;
-    set_pending(dir, name);
+    s.pending_slot = add_pending(dir, name);
   }
   if (!s.file.close() || faults::fail_now(faults::Step::kRename) ||
       renameat(dir, s.temporary.c_str(), dir, s.leaf.c_str()) != 0)
     return false;
   s.placed = true;
-  clear_pending();
+  drop_pending(s.pending_slot);
   // The rename is done and NAME whole; syncing the folder only makes it survive a power
   // cut. A folder that cannot be synced is no reason to call the restore failed.
   int sync_dir = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
