@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,13 @@ int main(int argc, char** argv) {
       }
       return restore::run_restore_command(options.pieces);
     case restore::Request::kWindow:
+      // Over SSH or on a console the window has nowhere to show: say what works there.
+      if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fputs("knitbox: no display to show the window on; "
+                   "knitbox --restore PIECE... restores without one\n",
+                   stderr);
+        return 1;
+      }
       return run_window(options.pieces.empty() ? nullptr : options.pieces.front().c_str());
     case restore::Request::kHelp:
     case restore::Request::kVersion:

@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iterator>
@@ -154,14 +155,24 @@ void say(CommandConsole& console, const std::string& text) { console.err(prefixe
 int restore_command(const std::vector<std::string>& pieces, CommandConsole& console) {
   // Stopped before any set is begun, every NAME is as it was.
   if (const int signal = console.stop_signal()) return 128 + signal;
+  // Each set once, where it is first named: a shell's `knitbox -r photo.tif.*` names
+  // every piece of one set.
+  std::vector<std::string> sets;
+  std::vector<std::string> bases;
+  for (const std::string& piece : pieces) {
+    const auto base = base_of_piece(piece);
+    if (base && std::find(bases.begin(), bases.end(), *base) != bases.end()) continue;
+    if (base) bases.push_back(*base);
+    sets.push_back(piece);
+  }
   int status = 0;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const int result = restore_one(pieces[i], console);
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    const int result = restore_one(sets[i], console);
     if (result > 128) return result;
     if (result != 0) status = 1;
     // A stop that came too late for this set still ends the run: the sets after it
     // are not begun, so not every set is restored.
-    if (console.stop_signal() != 0 && i + 1 < pieces.size()) return 1;
+    if (console.stop_signal() != 0 && i + 1 < sets.size()) return 1;
   }
   return status;
 }

@@ -35,11 +35,12 @@ std::string prefixed_lines(const std::string& text);
 // Writes a message's text on standard error, each of its lines prefixed.
 void say(CommandConsole& console, const std::string& text);
 
-// Restores the set of each piece in turn. Gives the exit status: 0 when every set was
-// restored, 1 when any was not, and 128 + the signal when a stop left the set under
-// way as it was (no later set is begun). A stop that comes once a set's NAME is
-// replaced is declined for that set and said to be too late; the sets after it are
-// not begun, so the status is then 1 where any remain.
+// Restores the set of each piece in turn, each set once, where it is first named.
+// Gives the exit status: 0 when every set was restored, 1 when any was not, and
+// 128 + the signal when a stop left the set under way as it was (no later set is
+// begun). A stop that comes once a set's NAME is replaced is declined for that set and
+// said to be too late; the sets after it are not begun, so the status is then 1
+// where any remain.
 int restore_command(const std::vector<std::string>& pieces, CommandConsole& console);
 
 }  // namespace restore

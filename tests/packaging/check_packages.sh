@@ -32,8 +32,8 @@ done
 [ -z "$(find "$stage" -name 'README*')" ] || fail "the developers' README is installed"
 runs_sample "$stage/usr/bin/rostrix" "$stage/usr/share/doc/rostrix/examples"
 # The installed knitbox finds its window's module (without a display, FLTK is what
-# fails), and restores without a window.
-(env -u DISPLAY "$stage/usr/bin/knitbox" </dev/null >/dev/null 2>"$work/window" || true)
+# fails: no server listens at :65000), and restores without a window.
+(env DISPLAY=:65000 "$stage/usr/bin/knitbox" </dev/null >/dev/null 2>"$work/window" || true)
 grep -q "Can't open display" "$work/window" || fail "the installed knitbox: $(cat "$work/window")"
 printf 'one ' >"$work/set.01" && printf 'two' >"$work/set.02"
 "$stage/usr/bin/knitbox" --restore "$work/set.01" >/dev/null 2>&1 || fail "the installed knitbox --restore"
@@ -82,11 +82,11 @@ printf 'one ' >"$work/set.01" && printf 'two' >"$work/set.02" && rm -f "$work/se
 "$work/root/usr/bin/knitbox" --restore "$work/set.01" >/dev/null 2>&1 ||
   fail "the packaged knitbox --restore"
 [ "$(cat "$work/set")" = "one two" ] || fail "the packaged knitbox --restore made $(cat "$work/set")"
-(env -u DISPLAY "$work/root/usr/bin/knitbox" </dev/null >/dev/null 2>"$work/window" || true)
+(env DISPLAY=:65000 "$work/root/usr/bin/knitbox" </dev/null >/dev/null 2>"$work/window" || true)
 grep -q "package knitbox-window" "$work/window" || fail "knitbox without its window: $(cat "$work/window")"
 dpkg-deb -x "dist/knitbox-window_${version}_amd64.deb" "$work/root"
 program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$work/root/usr/share/applications/knitbox.desktop")
-(env -u DISPLAY "$work/root/usr/bin/$program" </dev/null >/dev/null 2>"$work/window" || true)
+(env DISPLAY=:65000 "$work/root/usr/bin/$program" </dev/null >/dev/null 2>"$work/window" || true)
 grep -q "Can't open display" "$work/window" || fail "the desktop entry's $program: $(cat "$work/window")"
 check "the packaged knitbox restores alone and names its window's package; with knitbox-window," \
   "the desktop entry's program finds its window"
