@@ -119,7 +119,12 @@ for _ in $(seq 50); do
   xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (48 x 48)' && break
   sleep 0.1
 done
-xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window has no icon"
+if ! xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (48 x 48)'; then
+  # Seen now and then, also before the window became a module: say which window it was.
+  echo "window $win of process $pid; the windows titled Form1: $(xdotool search --name '^Form1$' | tr '\n' ' ')"
+  xprop -id "$win" | grep -v '^[[:space:]]' | cut -c1-120
+  fail "the window has no icon"
+fi
 check "WM_CLASS knitbox and the program's icon"
 click "$win" 216 100  # EXEC
 expect_message '"FILE RESTORED\012SIZE =5000 BYTES"'
