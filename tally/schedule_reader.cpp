@@ -104,6 +104,7 @@ std::size_t LineReader::read_more() {
     const std::size_t got = std::fread(buffer_, 1, sizeof buffer_, file_);
     const Bom bom = bom_of(std::string_view(buffer_, got));
     mark_ = bom.mark;
+    if (mark_ == FileMark::kUtf8) decoder_.set_utf8_mark();
     if (mark_ != FileMark::kUtf16Le && mark_ != FileMark::kUtf16Be) {
       pos_ = bom.length;
       return got;
@@ -172,9 +173,13 @@ bool LineReader::gather() {
   // What is left of the line's text lives in raw_ or the decoder, which this overwrites.
   std::string rest;
   if (text_pos_ < text_.size()) rest.assign(text_.substr(text_pos_));
-  raw_size_ = 0;
+  const bool more = !held_.empty() || !raw_whole_;  // the line goes on from the last gather
+  held_.copy(raw_, held_.size());
+  raw_size_ = held_.size();
+  held_.clear();
   raw_whole_ = false;
   unsigned char high = 0;
+  for (std::size_t i = 0; i < raw_size_; ++i) high |= static_cast<unsigned char>(raw_[i]);
   bool lone_cr = false;
   while (raw_size_ < kRawMax && !raw_whole_) {
     if (pos_ == size_ && !fill()) {
@@ -188,11 +193,17 @@ bool LineReader::gather() {
     char* out = raw_ + raw_size_;
     std::size_t i = 0;
     bool text_ended = false;
+    if (cr_waiting_ && n > 0 && in[0] != '\n' && in[0] != '\r') lone_cr = true;
+    cr_waiting_ = false;
     for (; i < n; ++i) {
       const char c = in[i];
       if (c == '\r') {
-        // Without its line feed it joins two lines into one: a slip --check names.
-        if (i + 1 < n && in[i + 1] != '\n' && in[i + 1] != '\r') lone_cr = true;
+        // Without its line feed it joins two lines into one: a slip --check names. A CR
+        // that starts a line (LF CR line ends) joins nothing.
+        if (out != raw_ || more) {
+          if (i + 1 == n) cr_waiting_ = true;
+          else if (in[i + 1] != '\n' && in[i + 1] != '\r') lone_cr = true;
+        }
         continue;
       }
       if (c == '\x1a') {
@@ -215,13 +226,28 @@ bool LineReader::gather() {
     }
     pos_ += i;
   }
+  if (raw_whole_) cr_waiting_ = false;
   if (raw_size_ == 0) return false;
-  const std::string_view raw(raw_, raw_size_);
-  const LineText t = utf16_          ? LineText{raw, LineEncoding::kUtf16, 0}
-                     : high < 0x80 ? LineText{raw, LineEncoding::kAscii, 0}
-                                     : decoder_.decode(raw, true);
-  next_facts_.encoding = t.encoding;
+  std::string_view raw(raw_, raw_size_);
+  LineText t;
+  if (utf16_) {
+    t = LineText{raw, LineEncoding::kUtf16, 0};
+  } else if (high < 0x80 && !more && std::memchr(raw_, 0x1b, raw_size_) == nullptr) {
+    t = LineText{raw, LineEncoding::kAscii, 0};
+  } else {
+    t = decoder_.decode(raw, high >= 0x80, more);
+    // A line longer than a read: its first part chose the reading, and a character cut
+    // off at the end of a part waits for the next.
+    const std::size_t cut = raw_whole_ ? 0 : decoder_.cut_character(raw);
+    if (cut > 0) {
+      held_.assign(raw.substr(raw.size() - cut));
+      raw.remove_suffix(cut);
+      t = decoder_.decode(raw, high >= 0x80, true);
+    }
+  }
+  next_facts_.encoding = more ? next_facts_.encoding : t.encoding;
   next_facts_.unreadable += t.unreadable;
+  next_facts_.invisible += t.invisible;
   next_facts_.lone_cr = next_facts_.lone_cr || lone_cr;
   if (!rest.empty()) {
     // The rest of the last part was shorter than a read: the next read goes on with it.

@@ -39,6 +39,7 @@ struct LineFacts {
   std::int64_t part = 0;       // 0; 1, 2, ... for the rest of a line longer than a read
   LineEncoding encoding = LineEncoding::kAscii;
   std::size_t unreadable = 0;  // bytes read as '?'
+  std::size_t invisible = 0;   // invisible characters at its start, read as nothing
   bool lone_cr = false;        // a carriage return inside it, not before its line feed
 };
 
@@ -98,6 +99,8 @@ class LineReader {
   std::string_view text_;    // its text as CP932, in raw_, the decoder or carry_
   std::size_t text_pos_ = 0;
   std::string carry_;        // a part that runs over from one gather into the next
+  std::string held_;         // a character cut off at the end of a gather, for the next
+  bool cr_waiting_ = false;  // a gather ended on a carriage return after text
   LineFacts facts_;
   LineFacts next_facts_;
 };

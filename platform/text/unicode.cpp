@@ -95,10 +95,10 @@ bool beyond_ascii(std::string_view text) {
   return false;
 }
 
-void Cp932Writer::append(char32_t point, std::string& out) {
+bool Cp932Writer::append(char32_t point, std::string& out) {
   if (point < 0x80) {
     out.push_back(static_cast<char>(point));
-    return;
+    return true;
   }
   auto found = known_.find(point);
   if (found == known_.end()) {
@@ -113,15 +113,19 @@ void Cp932Writer::append(char32_t point, std::string& out) {
   const std::uint16_t code = found->second;
   if (code == 0) {
     out.push_back('?');
-  } else if (code > 0xFF) {
+    return false;
+  }
+  if (code > 0xFF) {
     out.push_back(static_cast<char>(code >> 8));
     out.push_back(static_cast<char>(code & 0xFF));
   } else {
     out.push_back(static_cast<char>(code));
   }
+  return true;
 }
 
-void Cp932Writer::append_utf8(std::string_view utf8, std::string& out) {
+std::size_t Cp932Writer::append_utf8(std::string_view utf8, std::string& out) {
+  std::size_t lacking = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c < 0x80) {
@@ -130,9 +134,10 @@ void Cp932Writer::append_utf8(std::string_view utf8, std::string& out) {
       continue;
     }
     const Utf8Step step = decode_utf8(utf8.substr(i));
-    append(step.point, out);
+    if (!append(step.point, out) && step.valid) ++lacking;
     i += step.length;
   }
+  return lacking;
 }
 
 }  // namespace platform

@@ -51,8 +51,10 @@ bool beyond_ascii(std::string_view text);
 // replacement character, become '?', which no code or name part holds by mistake.
 class Cp932Writer {
  public:
-  void append(char32_t point, std::string& out);
-  void append_utf8(std::string_view utf8, std::string& out);
+  // Each gives whether every character had a CP932 form (append), or how many did not
+  // (append_utf8: well-formed characters only; broken bytes are no characters).
+  bool append(char32_t point, std::string& out);
+  std::size_t append_utf8(std::string_view utf8, std::string& out);
 
  private:
   std::unordered_map<char32_t, std::uint16_t> known_;  // the bytes, high first; 0: '?'
