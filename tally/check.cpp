@@ -1,9 +1,10 @@
 #include "check.h"
 
-#include <cstring>
+#include <utility>
 
 #include "calendar.h"
 #include "format.h"
+#include "language.h"
 #include "schedule_reader.h"
 #include "tally.h"
 #include "texts.h"
@@ -16,112 +17,157 @@ namespace {
 // range held them all.
 class OrderCheck {
  public:
-  // The reason a day record breaks the order, or "".
-  std::string take(const DayRecord& day) {
+  // The slip of a day record that breaks the order, or none.
+  std::optional<Slip> take(const DayRecord& day) {
     const std::int32_t d = day.date;
     if (date_check_message(d)) {
-      if (d == last_rejected_) return {};
+      if (d == last_rejected_) return std::nullopt;
       last_rejected_ = d;
-      return format(text::kCheckNotADate, d);
+      return Slip{&text::kCheckNotADate, d};
     }
-    std::string why;
-    bool same_day = false;
+    std::optional<Slip> why;
     if (order_.started() && d < order_.previous()) {
-      why = text::kCheckOutOfOrder;
+      why = Slip{&text::kCheckOutOfOrder, 0};
       order_.restart(d);
-    } else {
-      switch (order_.step(d)) {
-        case DayOrder::Step::kGap:
-          why = format(text::kCheckGap, d, order_.previous());
-          order_.restart(d);
-          break;
-        case DayOrder::Step::kSameDay:
-          same_day = true;
-          break;
-        default:
-          break;
-      }
+    } else if (order_.step(d) == DayOrder::Step::kGap) {
+      gap_from_ = order_.previous();
+      why = Slip{&text::kCheckGap, d};
+      order_.restart(d);
     }
     if (day.has_code && day.code_index >= 0 && kTypeCodes[day.code_index].status &&
-        !order_.add_status())
-      return why.empty() ? format(text::kCheckTwoStatus, d) : why;
-    if (why.empty() && same_day && !day.continuation) why = text::kCheckTwice;
+        !order_.add_status() && !why)
+      return Slip{&text::kCheckTwoStatus, d};
     return why;
   }
+  std::int32_t gap_from() const { return gap_from_; }
 
  private:
   DayOrder order_;
   std::int32_t last_rejected_ = 0;
+  std::int32_t gap_from_ = 0;
 };
+
+std::string words(const Slip& slip, std::int32_t gap_from) {
+  const char* form = say(slip.reason->check);
+  if (slip.reason == &text::kCheckLongLine)
+    return format(form, say(kind_name(static_cast<LineKind>(slip.value))));
+  if (slip.reason == &text::kCheckGap) return format(form, static_cast<int>(slip.value), gap_from);
+  if (slip.reason == &text::kCheckYearDigits || slip.reason == &text::kCheckTwoStatus ||
+      slip.reason == &text::kCheckNotADate)
+    return format(form, static_cast<int>(slip.value));
+  if (slip.reason == &text::kCheckUnreadable || slip.reason == &text::kCheckInvisible ||
+      slip.reason == &text::kCheckTextEnd)
+    return format(form, slip.value);
+  return form;
+}
 
 }  // namespace
 
-CheckResult check_schedule(std::FILE* file) {
-  CheckResult result;
-  ScheduleReader reader(file, /*explain=*/true);
+CheckSummary check_schedule(std::FILE* file, const std::function<void(const Finding&)>& found) {
+  CheckSummary summary;
+  ScheduleReader reader(file);
   OrderCheck order;
   bool utf16_without_mark = false;
+  bool year_seen = false;
   for (;;) {
     const ScheduleEvent e = reader.next();
     if (e.kind == ScheduleEvent::kEnd || e.kind == ScheduleEvent::kReadError) break;
     const LineFacts& facts = *e.facts;
-    if (facts.part == 0 && facts.encoding == LineEncoding::kUtf8) ++result.utf8_lines;
-    if (facts.part == 0 && facts.encoding == LineEncoding::kCp932) ++result.cp932_lines;
+    if (facts.part == 0) {
+      switch (facts.encoding) {
+        case LineEncoding::kUtf8: ++summary.utf8_lines; break;
+        case LineEncoding::kCp932: ++summary.cp932_lines; break;
+        case LineEncoding::kEucJp: ++summary.euc_lines; break;
+        case LineEncoding::kIso2022Jp: ++summary.jis_lines; break;
+        default: break;
+      }
+    }
     std::string_view shown = e.line;
     if (!shown.empty() && shown.back() == '\n') shown.remove_suffix(1);
-    auto find = [&](std::string reason) {
-      result.findings.push_back({facts.file_line, std::move(reason), std::string(shown)});
-    };
-    for (const std::string& slip : reader.slips()) {
-      if (slip == text::kCheckUtf16NoMark) utf16_without_mark = true;
+    for (const Slip& slip : reader.slips()) {
+      if (slip.reason == &text::kCheckUtf16NoMark) utf16_without_mark = true;
       // Every line of such a file holds zero bytes: the file's finding says it once.
-      if (utf16_without_mark && slip == text::kCheckZeroByte) continue;
-      find(slip);
+      if (utf16_without_mark && slip.reason == &text::kCheckZeroByte) continue;
+      found({facts.file_line, slip.reason, words(slip, 0), std::string(shown)});
     }
     if (e.kind == ScheduleEvent::kDay) {
-      std::string why = order.take(e.day);
-      if (!why.empty()) find(std::move(why));
+      if (const std::optional<Slip> slip = order.take(e.day))
+        found({facts.file_line, slip->reason, words(*slip, order.gap_from()), std::string(shown)});
     }
+    year_seen = reader.year_seen();
   }
-  result.mark = reader.lines().mark();
-  result.read_error = reader.lines().failed();
-  if (const auto end = reader.lines().text_end())
-    result.findings.push_back(
-        {end->line, format(text::kCheckTextEnd, static_cast<long long>(end->lines_after)), {}});
-  if (!reader.year_seen() && !result.read_error && !utf16_without_mark)
-    result.findings.push_back({0, text::kCheckNoYear, {}});
+  summary.mark = reader.lines().mark();
+  summary.read_error = reader.lines().failed();
+  if (const auto end = reader.lines().text_end()) {
+    const Slip slip{&text::kCheckTextEnd, end->lines_after};
+    found({end->line, slip.reason, words(slip, 0), {}});
+  }
+  if (!year_seen && !summary.read_error && !utf16_without_mark)
+    found({0, &text::kCheckNoYear, say(text::kCheckNoYear.check), {}});
+  return summary;
+}
+
+CheckResult check_schedule(std::FILE* file) {
+  CheckResult result;
+  result.summary = check_schedule(file, [&](const Finding& f) { result.findings.push_back(f); });
   return result;
+}
+
+void CheckReport::take(const Finding& f) {
+  ++found_;
+  Folded& folded = by_reason_[f.reason];
+  if (++folded.count == 1) folded.first_line = f.line_number;
+  if (folded.count > kShownPerReason) return;
+  if (f.line_number == 0) {
+    write_(format(text::kCheckFileFinding, f.text.c_str()));
+    return;
+  }
+  std::string out = format(text::kCheckFinding, static_cast<long long>(f.line_number), f.text.c_str());
+  // A finding of no line's text (where a 0x1A byte ends the text) ends at its reason.
+  if (f.line.empty()) out.resize(out.size() - 2);
+  out += f.line;
+  out += '\n';
+  write_(out);
+}
+
+void CheckReport::finish(const CheckSummary& s) {
+  for (const auto& [reason, folded] : by_reason_) {
+    if (folded.count <= kShownPerReason) continue;
+    write_(format(say(text::kCheckMoreLikeIt), static_cast<long long>(folded.count - kShownPerReason),
+                  static_cast<long long>(folded.first_line), say(reason->brief)));
+  }
+  const bool utf8_mark = s.mark == FileMark::kUtf8;
+  const std::int64_t kinds = (s.utf8_lines > 0) + (s.cp932_lines > 0) + (s.euc_lines > 0) + (s.jis_lines > 0);
+  if (s.mark == FileMark::kUtf16Le) {
+    write_(format(say(text::kCheckReadAs), say(text::kReadUtf16Le)));
+  } else if (s.mark == FileMark::kUtf16Be) {
+    write_(format(say(text::kCheckReadAs), say(text::kReadUtf16Be)));
+  } else if (kinds > 1 || s.euc_lines > 0 || s.jis_lines > 0) {
+    std::string counts;
+    const std::pair<std::int64_t, const char*> kCounts[] = {
+        {s.utf8_lines, "UTF-8"}, {s.cp932_lines, "CP932"}, {s.euc_lines, "EUC-JP"}, {s.jis_lines, "ISO-2022-JP"}};
+    for (const auto& [n, name] : kCounts) {
+      if (n == 0) continue;
+      if (!counts.empty()) counts += say(text::kDatesJoin);
+      counts += format(say(text::kCheckLinesAs), static_cast<long long>(n), name);
+    }
+    write_(format(say(text::kCheckReadLineByLine), utf8_mark ? say(text::kCheckAfterUtf8Mark) : "",
+                  counts.c_str()));
+  } else if (s.cp932_lines > 0) {
+    write_(format(say(text::kCheckReadAs), utf8_mark ? say(text::kReadCp932AfterMark) : "CP932"));
+  } else if (s.utf8_lines > 0 || utf8_mark) {
+    write_(format(say(text::kCheckReadAs), utf8_mark ? say(text::kReadUtf8WithMark) : "UTF-8"));
+  } else {
+    write_(format(say(text::kCheckReadAs), say(text::kReadAscii)));
+  }
+  if (found_ == 0) write_(say(text::kCheckNothingFound));
 }
 
 std::string format_check(const CheckResult& result) {
   std::string out;
-  const bool utf8_mark = result.mark == FileMark::kUtf8;
-  if (result.mark == FileMark::kUtf16Le) {
-    out += format(text::kCheckReadAs, "UTF-16 LE, by its byte-order mark");
-  } else if (result.mark == FileMark::kUtf16Be) {
-    out += format(text::kCheckReadAs, "UTF-16 BE, by its byte-order mark");
-  } else if (result.utf8_lines > 0 && result.cp932_lines > 0) {
-    out += format(text::kCheckReadLineByLine, utf8_mark ? text::kCheckAfterUtf8Mark : "",
-                  static_cast<long long>(result.utf8_lines), static_cast<long long>(result.cp932_lines));
-  } else if (result.cp932_lines > 0) {
-    out += format(text::kCheckReadAs, utf8_mark ? "CP932, after a UTF-8 byte-order mark" : "CP932");
-  } else if (result.utf8_lines > 0 || utf8_mark) {
-    out += format(text::kCheckReadAs, utf8_mark ? "UTF-8 with a byte-order mark" : "UTF-8");
-  } else {
-    out += format(text::kCheckReadAs, "ASCII, the same in CP932 and UTF-8");
-  }
-  for (const Finding& f : result.findings) {
-    if (f.line_number == 0) {
-      out += format(text::kCheckFileFinding, f.reason.c_str());
-      continue;
-    }
-    out += format(text::kCheckFinding, static_cast<long long>(f.line_number), f.reason.c_str());
-    // A finding of no line's text (where a 0x1A byte ends the text) ends at its reason.
-    if (f.line.empty()) out.resize(out.size() - 2);
-    out += f.line;
-    out += '\n';
-  }
-  if (result.findings.empty()) out += text::kCheckNothingFound;
+  CheckReport report([&](const std::string& text) { out += text; });
+  for (const Finding& f : result.findings) report.take(f);
+  report.finish(result.summary);
   return out;
 }
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "format.h"
+#include "messages.h"
 #include "texts.h"
 
 namespace tally {
@@ -319,106 +319,158 @@ unsigned char full_width_at(std::string_view line, std::size_t i) {
   return 0;
 }
 
+// Whether the line holds YEAR= in any letter case.
 bool holds_year_key(std::string_view line) {
-  std::string upper_line;
-  for (char ch : line) upper_line += static_cast<char>(upper(static_cast<unsigned char>(ch)));
-  return upper_line.find("YEAR=") != std::string::npos;
+  static constexpr char kKey[] = "YEAR=";
+  for (std::size_t i = 0; i + 5 <= line.size(); ++i) {
+    std::size_t k = 0;
+    while (k < 5 && upper(static_cast<unsigned char>(line[i + k])) == kKey[k]) ++k;
+    if (k == 5) return true;
+  }
+  return false;
+}
+
+// The blanks a line begins with: spaces, tabs and full-width spaces, in bytes, and
+// whether a tab is among them.
+struct Indent {
+  std::size_t bytes = 0;
+  bool tab = false;
+};
+Indent indent_of(std::string_view line) {
+  Indent indent;
+  for (;;) {
+    const unsigned char c = at(line, indent.bytes);
+    if (c == ' ') {
+      ++indent.bytes;
+    } else if (c == '\t') {
+      indent.tab = true;
+      ++indent.bytes;
+    } else if (c == 0x81 && at(line, indent.bytes + 1) == 0x40) {
+      indent.bytes += 2;
+    } else {
+      return indent;
+    }
+  }
+}
+
+// A code in full-width letters (ＷＯＲＫ) at offset: whether the eight bytes spell one.
+bool wide_code_at(std::string_view line, std::size_t offset) {
+  char latin[5] = {};
+  for (std::size_t i = 0; i < 4; ++i) latin[i] = static_cast<char>(full_width_at(line, offset + 2 * i));
+  return code_at(std::string_view(latin, 4), 0, true) >= 0;
 }
 
 // Why a line the reader ignored was meant as something it is not; nullptr for a line
 // that is rightly ignored (a blank line, a remark). shown: without its line feed.
-const char* why_ignored(std::string_view shown, bool year_seen, bool month_seen) {
-  if (!year_seen) return holds_year_key(shown) ? text::kCheckYearNotAtStart : nullptr;
+const text::Reason* why_ignored(std::string_view shown, bool year_seen, bool month_seen) {
+  if (!year_seen) return holds_year_key(shown) ? &text::kCheckYearNotAtStart : nullptr;
   const std::size_t first = std::min(shown.find_first_not_of(' '), shown.size());
-  if (holds_year_key(shown.substr(first, 5))) return text::kCheckYearNotAtStart;
-  const unsigned char c0 = at(shown, 0), c1 = at(shown, 1), c2 = at(shown, 2);
+  if (holds_year_key(shown.substr(first, 5))) return &text::kCheckYearNotAtStart;
+  const unsigned char c0 = at(shown, 0), c1 = at(shown, 1), c2 = at(shown, 2), c3 = at(shown, 3);
+  // A month name in another letter case: as a header (Apr, apr-2025) or in capitals
+  // run on (APRIL); a word that merely begins so (Maybe) is a remark.
+  const bool capitals = c0 == upper(c0) && c1 == upper(c1) && c2 == upper(c2);
   for (const char* month : kMonths)
-    if (upper(c0) == month[0] && upper(c1) == month[1] && upper(c2) == month[2])
-      return text::kCheckMonthHeader;
+    if (upper(c0) == month[0] && upper(c1) == month[1] && upper(c2) == month[2] &&
+        (capitals || c3 == 0 || c3 == ' ' || c3 == '-'))
+      return &text::kCheckMonthHeader;
   if (const unsigned char w = full_width_at(shown, 0)) {
-    if (digit(w)) return text::kCheckWideDigits;
+    if (digit(w)) return &text::kCheckWideDigits;
     const unsigned char w1 = full_width_at(shown, 2), w2 = full_width_at(shown, 4);
     for (const char* month : kMonths)
-      if (w == month[0] && w1 == month[1] && w2 == month[2]) return text::kCheckWideMonth;
+      if (w == month[0] && w1 == month[1] && w2 == month[2]) return &text::kCheckWideMonth;
   }
   if (digit(c0)) {
-    if (!digit(c1)) return text::kCheckOneDigitDay;
-    if (!month_seen) return text::kCheckBeforeMonth;
-    if (c2 == '\t') return text::kCheckTabAfterDay;
-    if (c2 == 0x81 && at(shown, 3) == 0x40) return text::kCheckWideSpaceAfterDay;
-    return text::kCheckNoSpaceAfterDay;
+    if (!digit(c1)) return &text::kCheckOneDigitDay;
+    if (!month_seen) return &text::kCheckBeforeMonth;
+    if (c2 == '\t') return &text::kCheckTabAfterDay;
+    if (c2 == 0x81 && c3 == 0x40) return &text::kCheckWideSpaceAfterDay;
+    return &text::kCheckNoSpaceAfterDay;
   }
-  // A line that begins with two spaces or a full-width space is a remark; it is a
-  // continuation line's indent gone wrong only when a code follows the indent, and a
-  // day line's when the day and a code do.
-  if (c0 == '\t') return code_at(shown, 1, true) >= 0 ? text::kCheckTab : nullptr;
-  std::size_t indent = shown.find_first_not_of(' ');
-  if (shown.substr(0, 2) == "\x81\x40") indent = 2;
-  if (indent == std::string_view::npos || indent == 0) return nullptr;
-  if (code_at(shown, indent, true) >= 0) return month_seen ? text::kCheckIndent : text::kCheckBeforeMonth;
-  if (shown[indent] == '\t' && code_at(shown, indent + 1, true) >= 0) return text::kCheckTab;
-  if (digit(at(shown, indent)) && digit(at(shown, indent + 1)) && at(shown, indent + 2) == ' ' &&
-      (indent == 1 || code_at(shown, indent + 3, true) >= 0))
-    return text::kCheckBlankBeforeDay;
+  // A line that begins with blanks is a remark; it is a continuation line's indent gone
+  // wrong only when a code follows the blanks, and a day line's when the day and a code
+  // do.
+  const Indent indent = indent_of(shown);
+  if (indent.bytes == 0) return nullptr;
+  if (code_at(shown, indent.bytes, true) >= 0 || wide_code_at(shown, indent.bytes)) {
+    if (!month_seen) return &text::kCheckBeforeMonth;
+    return indent.tab ? &text::kCheckTab : &text::kCheckIndent;
+  }
+  const std::size_t i = indent.bytes;
+  if (digit(at(shown, i)) && digit(at(shown, i + 1)) && at(shown, i + 2) == ' ' &&
+      (i == 1 || code_at(shown, i + 3, true) >= 0))
+    return indent.tab ? &text::kCheckTab : &text::kCheckBlankBeforeDay;
   return nullptr;
 }
 
 // Why the code field of a day line or a continuation line is not read as it looks.
-const char* why_code(std::string_view line, LineKind kind) {
+const text::Reason* why_code(std::string_view line, LineKind kind) {
   const bool has_line_end = !line.empty() && line.back() == '\n';
   const std::string_view shown = has_line_end ? line.substr(0, line.size() - 1) : line;
   if (code_at(line, 3) >= 0) {
-    if (space_or_newline(at(line, 7))) return nullptr;
-    return has_line_end || line.size() > 7 ? text::kCheckCodeRunsOn : text::kCheckNoLineEnd;
+    const unsigned char after = at(line, 7);
+    if (space_or_newline(after)) return nullptr;
+    if (after == '\t') return &text::kCheckTabAfterCode;
+    if (after == 0x81 && at(line, 8) == 0x40) return &text::kCheckWideSpaceAfterCode;
+    return has_line_end || line.size() > 7 ? &text::kCheckCodeRunsOn : &text::kCheckNoLineEnd;
   }
   if (shown.size() <= 3 || shown.find_first_not_of(' ', 3) == std::string_view::npos) return nullptr;
-  if (at(line, 3) == ' ') return kind == LineKind::kDayLine ? text::kCheckTwoSpaces : text::kCheckIndent;
-  if (at(line, 3) == '\t') return text::kCheckTab;
-  if (code_at(line, 3, true) >= 0) return text::kCheckLowercase;
-  return text::kCheckUnknownCode;
-}
-
-const char* kind_name(LineKind kind) {
-  switch (kind) {
-    case LineKind::kIgnored: return "a line that is not read";
-    case LineKind::kFirstYear:
-    case LineKind::kYear: return "a year line";
-    case LineKind::kMonthHeader: return "a month header";
-    case LineKind::kDayLine: return "a day line";
-    case LineKind::kContinuation: return "a continuation line";
-    case LineKind::kDayTooLow:
-    case LineKind::kDayTooHigh: return "a day line whose day number stops the run";
+  const unsigned char c3 = at(line, 3);
+  if (c3 == ' ' || c3 == '\t' || (c3 == 0x81 && at(line, 4) == 0x40)) {
+    // Blanks where the code belongs: a code after them is what the line meant.
+    const Indent more = indent_of(line.substr(3));
+    const std::size_t code = 3 + more.bytes;
+    if (code_at(line, code, true) < 0 && !wide_code_at(line, code)) return nullptr;
+    if (more.tab) return &text::kCheckTab;
+    return kind == LineKind::kDayLine ? &text::kCheckTwoSpaces : &text::kCheckIndent;
   }
-  return "";
+  if (code_at(line, 3, true) >= 0) return &text::kCheckLowercase;
+  if (wide_code_at(line, 3)) return &text::kCheckWideCode;
+  return &text::kCheckUnknownCode;
 }
 
 }  // namespace
 
+const text::Text& kind_name(LineKind kind) {
+  switch (kind) {
+    case LineKind::kIgnored: return text::kKindIgnored;
+    case LineKind::kFirstYear:
+    case LineKind::kYear: return text::kKindYear;
+    case LineKind::kMonthHeader: return text::kKindMonth;
+    case LineKind::kDayLine: return text::kKindDay;
+    case LineKind::kContinuation: return text::kKindContinuation;
+    case LineKind::kDayTooLow:
+    case LineKind::kDayTooHigh: return text::kKindDayStop;
+  }
+  return text::kKindIgnored;
+}
+
 void ScheduleReader::explain(const Classified& c, std::string_view line, bool zero_byte) {
   slips_.clear();
   const LineFacts& facts = lines_.facts();
-  if (facts.unreadable > 0) slips_.push_back(format(text::kCheckUnreadable, static_cast<unsigned long long>(facts.unreadable)));
+  if (facts.invisible > 0) slips_.push_back({&text::kCheckInvisible, static_cast<long long>(facts.invisible)});
+  if (facts.unreadable > 0) slips_.push_back({&text::kCheckUnreadable, static_cast<long long>(facts.unreadable)});
   // The first line's letters each followed or led by a zero byte: UTF-16 without a mark.
   const bool utf16_letters = facts.file_line == 1 && facts.part == 0 && zero_byte &&
                              (line.empty() || line.size() == 1);
-  if (utf16_letters) slips_.push_back(text::kCheckUtf16NoMark);
-  else if (zero_byte) slips_.push_back(text::kCheckZeroByte);
-  if (facts.lone_cr) slips_.push_back(text::kCheckLoneCr);
-  if (facts.part > 0) slips_.push_back(format(text::kCheckLongLine, kind_name(c.kind)));
-  const char* why = nullptr;
+  if (utf16_letters) slips_.push_back({&text::kCheckUtf16NoMark, 0});
+  else if (zero_byte) slips_.push_back({&text::kCheckZeroByte, 0});
+  if (facts.lone_cr) slips_.push_back({&text::kCheckLoneCr, 0});
+  if (facts.part > 0) slips_.push_back({&text::kCheckLongLine, static_cast<long long>(c.kind)});
+  const text::Reason* why = nullptr;
   switch (c.kind) {
     case LineKind::kFirstYear:
     case LineKind::kYear: {
       bool four_digits = true;
       for (std::size_t i = 5; i < 9; ++i) four_digits = four_digits && digit(at(line, i));
-      if (!four_digits) slips_.push_back(format(text::kCheckYearDigits, c.value));
+      if (!four_digits) slips_.push_back({&text::kCheckYearDigits, c.value});
       break;
     }
     case LineKind::kMonthHeader:
       break;
     case LineKind::kDayTooLow:
     case LineKind::kDayTooHigh:
-      why = text::kCheckDayRange;
+      why = &text::kCheckDayRange;
       break;
     case LineKind::kIgnored: {
       const bool has_line_end = !line.empty() && line.back() == '\n';
@@ -426,13 +478,13 @@ void ScheduleReader::explain(const Classified& c, std::string_view line, bool ze
       break;
     }
     case LineKind::kContinuation:
-      why = date_seen_ ? why_code(line, c.kind) : text::kCheckBeforeDay;
+      why = date_seen_ ? why_code(line, c.kind) : &text::kCheckBeforeDay;
       break;
     case LineKind::kDayLine:
       why = why_code(line, c.kind);
       break;
   }
-  if (why) slips_.push_back(why);
+  if (why) slips_.push_back({why, 0});
 }
 
 ScheduleEvent ScheduleReader::next() {
@@ -454,7 +506,7 @@ ScheduleEvent ScheduleReader::next() {
   event.kind = ScheduleEvent::kNothing;
 
   const Classified c = classify_line(line, year_seen_, month_seen_);
-  if (explain_) explain(c, line, zero != std::string_view::npos);
+  explain(c, line, zero != std::string_view::npos);
   switch (c.kind) {
     case LineKind::kIgnored:
       break;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "messages.h"
 #include "source_text.h"
 
 namespace tally {
@@ -146,15 +147,23 @@ struct ScheduleEvent {
   const LineFacts* facts;    // of this line
 };
 
+// What a part of a long line was read as, in words.
+const text::Text& kind_name(LineKind kind);
+
+// One reason why a line is not read as it looks, with the number its text takes (a
+// count of bytes, the year as read, the LineKind a long line's part is read as).
+struct Slip {
+  const text::Reason* reason;
+  long long value;
+};
+
 class ScheduleReader {
  public:
-  // explain: give each line's slips, and count the lines a 0x1A byte hides (--check).
-  explicit ScheduleReader(std::FILE* file, bool explain = false)
-      : lines_(file, explain), explain_(explain) {}
+  explicit ScheduleReader(std::FILE* file) : lines_(file, true) {}
   ScheduleEvent next();
-  // Only when the reader explains: why the last line is not read as it looks, one
-  // reason each; empty for a line read as it looks.
-  const std::vector<std::string>& slips() const { return slips_; }
+  // Why the last line is not read as it looks, one reason each; empty for a line read
+  // as it looks.
+  const std::vector<Slip>& slips() const { return slips_; }
   const LineReader& lines() const { return lines_; }
   bool year_seen() const { return year_seen_; }
 
@@ -162,8 +171,7 @@ class ScheduleReader {
   void explain(const Classified& c, std::string_view line, bool zero_byte);
 
   LineReader lines_;
-  bool explain_;
-  std::vector<std::string> slips_;
+  std::vector<Slip> slips_;
   std::int64_t line_number_ = 0;
   bool year_seen_ = false;
   bool month_seen_ = false;

@@ -173,12 +173,16 @@ LineText LineDecoder::read_as(LineEncoding encoding, std::string_view raw, std::
       converted_.clear();
       writer_.append_utf8(raw, converted_);
       return {converted_, encoding, unreadable};
-    case LineEncoding::kEucJp:
+    case LineEncoding::kEucJp: {
       converted_.clear();
-      return {converted_, encoding, euc_to_cp932(raw, converted_)};
-    case LineEncoding::kIso2022Jp:
+      const std::size_t bad = euc_to_cp932(raw, converted_);
+      return {converted_, encoding, bad};
+    }
+    case LineEncoding::kIso2022Jp: {
       converted_.clear();
-      return {converted_, encoding, iso2022_to_cp932(raw, converted_)};
+      const std::size_t bad = iso2022_to_cp932(raw, converted_);
+      return {converted_, encoding, bad};
+    }
   }
   return {raw, encoding, 0};
 }

@@ -11,7 +11,10 @@
 #include "check.h"
 #include "conmsg.h"
 #include "console/console.h"
+#include "account.h"
 #include "format.h"
+#include "language.h"
+#include "messages.h"
 #include "texts.h"
 
 namespace tally {
@@ -87,6 +90,7 @@ std::string format_report(const Counts& c) {
 
 bool Tally::year_check(int file_year) {
   if (range_.start / 10000 < file_year) {
+    stop_ = Stop::kYear;
     conmsg(text::kYearError, range_.start, file_year);
     return false;
   }
@@ -121,6 +125,8 @@ bool Tally::take(const DayRecord& day) {
   if (d < range_.start || d > range_.end) return true;
   switch (order_.step(d)) {
     case DayOrder::Step::kGap:
+      stop_ = Stop::kGap;
+      gap_to_ = d;
       conmsg(text::kGap, order_.previous(), d);
       return false;
     case DayOrder::Step::kFirstDay:
@@ -135,6 +141,7 @@ bool Tally::take(const DayRecord& day) {
   if (!day.has_code || day.code_index < 0) return true;
   ++(counts_.*kCountOf[day.code_index]);
   if (kTypeCodes[day.code_index].status && !order_.add_status()) {
+    stop_ = Stop::kDoubleStatus;
     conmsg(text::kDoubleStatus, d);
     return false;
   }
@@ -144,37 +151,77 @@ bool Tally::take(const DayRecord& day) {
   return true;
 }
 
+namespace {
+
+// A date moved by n days; a date the calendar rejects stays as it is.
+std::int32_t step_date(std::int32_t date, int n) {
+  if (date_check_message(date)) return date;
+  return static_cast<std::int32_t>(calcdate(date, n));
+}
+
+}  // namespace
+
 std::string uncovered_dates(Range range, std::int32_t first, std::int32_t last) {
-  // Only dates the calendar takes are stepped from: any other is named as it is.
-  auto step = [](std::int32_t date, int n) {
-    if (date_check_message(date)) return date;
-    return static_cast<std::int32_t>(calcdate(date, n));
-  };
   std::string missing;
   if (first > range.start) {
-    const std::int32_t before = step(first, -1);
-    if (before >= range.start) missing = format("%d to %d", range.start, before);
+    const std::int32_t before = step_date(first, -1);
+    if (before >= range.start) missing = format(say(text::kDates), range.start, before);
   }
   if (last < range.end) {
-    const std::int32_t after = step(last, 1);
+    const std::int32_t after = step_date(last, 1);
     if (after <= range.end) {
-      if (!missing.empty()) missing += " and ";
-      missing += format("%d to %d", after, range.end);
+      if (!missing.empty()) missing += say(text::kDatesJoin);
+      missing += format(say(text::kDates), after, range.end);
     }
   }
   return missing;
 }
 
+namespace {
+
+// What the run says on standard error after its report or its stop: the account of the
+// range's lines, then what the user most needs besides; two lines at most.
+void say_after(const Tally& tally, Range range, Account& account, bool stopped,
+               std::int32_t file_first, std::int32_t file_last) {
+  std::string out = account.close();
+  const bool accounted = !out.empty();
+  if (stopped) {
+    // A missing day: named, where the stop's two dates leave it in doubt.
+    // (A date the calendar takes but does not hold, as 0431, has no plain next day.)
+    const std::int32_t last = tally.last_date();
+    if (tally.stop() == Tally::Stop::kGap && !accounted && tally.gap_to() > last &&
+        !date_check_message(last) && step_date(step_date(last, 1), -1) == last)
+      out += format(say(text::kGapHint), step_date(last, 1));
+  } else if (!tally.any_day_in_range()) {
+    if (range.start > range.end) {
+      out += format(say(text::kReversedRange), range.start, range.end);
+    } else if (file_first != 0) {
+      out += format(say(text::kFileDays), file_first, file_last);
+    } else if (!accounted) {
+      out += say(text::kNoDays);
+    }
+  } else {
+    const std::string missing = uncovered_dates(range, tally.first_date(), tally.last_date());
+    if (!missing.empty()) {
+      out += format(say(text::kNotCovered), missing.c_str());
+    } else if (tally.counts().counted() == 0 && !accounted) {
+      out += say(text::kNothingCounted);
+    }
+  }
+  if (!out.empty()) platform::write_stderr(out);
+}
+
+}  // namespace
+
 int tally_file(std::FILE* file, Range range) {
   Tally tally(range);
   ScheduleReader reader(file);
-  bool unreadable_named = false;
+  Account account(range.start, range.end);
+  std::int32_t file_first = 0, file_last = 0;  // the dates of the file's days
   for (;;) {
     ScheduleEvent e = reader.next();
-    if (e.facts->unreadable > 0 && e.facts->part == 0 && !unreadable_named) {
-      unreadable_named = true;
-      std::fprintf(stderr, text::kUnreadableNote, static_cast<long long>(e.facts->file_line));
-    }
+    if (e.kind != ScheduleEvent::kEnd && e.kind != ScheduleEvent::kReadError)
+      account.take(e.facts->file_line, reader.slips(), e);
     bool go_on = true;
     switch (e.kind) {
       case ScheduleEvent::kReadError:
@@ -182,28 +229,26 @@ int tally_file(std::FILE* file, Range range) {
         // be opened (a folder of that name, say).
         conmsg(text::kOpenError);
         return 1;
-      case ScheduleEvent::kEnd:
-        if (!tally.any_day_in_range()) {
+      case ScheduleEvent::kEnd: {
+        if (const auto end = reader.lines().text_end(); end && end->lines_after > 0)
+          account.text_ended(end->line);
+        const bool any = tally.any_day_in_range();
+        if (!any) {
           conmsg(text::kNoDayInRange);
-          std::fputs(text::kSeeCheck, stderr);
-          return 1;
-        }
-        platform::write_stdout(format_report(tally.counts()));
-        if (tally.counts().counted() == 0) {
-          std::fputs(text::kSeeCheck, stderr);
         } else {
-          const std::string missing = uncovered_dates(range, tally.first_date(), tally.last_date());
-          if (!missing.empty())
-            std::fprintf(stderr, text::kNotCovered, tally.first_date(), tally.last_date(),
-                         missing.c_str(), range.start, range.end);
+          platform::write_stdout(format_report(tally.counts()));
         }
-        return 0;
+        say_after(tally, range, account, false, file_first, file_last);
+        return any ? 0 : 1;
+      }
       case ScheduleEvent::kNothing:
         break;
       case ScheduleEvent::kFileYear:
         go_on = tally.year_check(e.file_year);
         break;
       case ScheduleEvent::kDay:
+        if (file_first == 0) file_first = e.day.date;
+        file_last = e.day.date;
         go_on = tally.take(e.day);
         break;
       case ScheduleEvent::kDayTooLow:
@@ -219,7 +264,10 @@ int tally_file(std::FILE* file, Range range) {
         break;
       }
     }
-    if (!go_on) return 1;
+    if (!go_on) {
+      say_after(tally, range, account, true, file_first, file_last);
+      return 1;
+    }
   }
 }
 
@@ -229,21 +277,24 @@ int check_file() {
     conmsg(text::kOpenError);
     return 1;
   }
-  const CheckResult result = check_schedule(file);
+  // Each finding goes out as it is found: the check holds one line at a time.
+  CheckReport report([](const std::string& text) { platform::write_stdout(text); });
+  const CheckSummary summary = check_schedule(file, [&](const Finding& f) { report.take(f); });
   std::fclose(file);
-  if (result.read_error) {
+  if (summary.read_error) {
     conmsg(text::kOpenError);
     return 1;
   }
-  platform::write_stdout(format_check(result));
-  return result.findings.empty() ? 0 : 1;
+  report.finish(summary);
+  return report.found_any() ? 1 : 0;
 }
 
 int run(int argc, const char* const* argv) {
+  set_language(language_of(platform::user_locale()));
   // As GNU and Debian tools answer them: on standard output, status 0.
   const std::string_view first = argc < 2 ? std::string_view() : argv[1];
   if (first == "--help") {
-    platform::write_stdout(text::kHelp);
+    platform::write_stdout(say(text::kHelp));
     return 0;
   }
   if (first == "--version") {

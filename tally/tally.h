@@ -78,6 +78,11 @@ class Tally {
   bool take(const DayRecord& day);
 
   bool any_day_in_range() const { return order_.started(); }
+  // What stopped the run, after year_check or take gave false.
+  enum class Stop { kNone, kYear, kGap, kDoubleStatus };
+  Stop stop() const { return stop_; }
+  // After a gap: the date that did not follow the last one.
+  std::int32_t gap_to() const { return gap_to_; }
   const Counts& counts() const { return counts_; }
   // The first and the last date in range that the records gave.
   std::int32_t first_date() const { return first_date_; }
@@ -85,13 +90,15 @@ class Tally {
 
  private:
   Range range_;
+  Stop stop_ = Stop::kNone;
+  std::int32_t gap_to_ = 0;
   Counts counts_;
   DayOrder order_;
   std::int32_t first_date_ = 0;
 };
 
-// What a report covers when its days do not reach START or END: "A to B" for each end
-// not reached, joined by " and "; empty when the days cover the whole range.
+// What a report covers when its days do not reach START or END: "A-B" for each end not
+// reached, joined; empty when the days cover the whole range.
 std::string uncovered_dates(Range range, std::int32_t first, std::int32_t last);
 
 // Reads the schedule from file and tallies range: the listing, then the report or

@@ -199,7 +199,7 @@ TEST(CheckAgainstTheTally, AScheduleTheCheckPassesGivesTheReportOfItsLines) {
     const std::string bytes = bytes_of(s);
     const std::vector<tally::Finding> findings = check(bytes);
     EXPECT_TRUE(findings.empty())
-        << "seed " << seed << ": line " << findings[0].line_number << ": " << findings[0].reason
+        << "seed " << seed << ": line " << findings[0].line_number << ": " << findings[0].text
         << ": " << testing::PrintToString(s.lines[static_cast<std::size_t>(findings[0].line_number - 1)].bytes);
     testing_support::TempDir dir;
     testing_support::write_file(dir / "SCHEDULE.txt", bytes);

@@ -47,9 +47,6 @@ constexpr char kApril[] =
     "03 WORK\n";
 
 constexpr char kUsage[] = "Ex. rostrix start(YYYYMMDD),end(YYYYMMDD)\n";
-constexpr char kSeeCheck[] =
-    "rostrix: nothing was counted; rostrix --check lists the lines of SCHEDULE.txt that did "
-    "not count\n";
 
 TEST(Rostrix, StopsWithTheirConsoleTexts) {
   const struct {
@@ -58,6 +55,7 @@ TEST(Rostrix, StopsWithTheirConsoleTexts) {
     std::vector<std::string> args;
     const char* terminal;  // readable; the console shows it in UTF-8
     const char* out;       // the listing printed before the stop
+    const char* err = "";  // what the run adds on standard error
   } kCases[] = {
       {"no argument, no file opened", nullptr, {}, kUsage, ""},
       {"no comma", kApril, {"20230401"}, kUsage, ""},
@@ -75,7 +73,8 @@ TEST(Rostrix, StopsWithTheirConsoleTexts) {
        "YEAR=2023\nAPR\n01 WORK\n03 WORK\n",
        {"20230401,20230430"},
        "日付不連続 20230401 20230403",
-       "20230401 SAT WORK\n"},
+       "20230401 SAT WORK\n",
+       "rostrix: SCHEDULE.txt has no line for 20230402 (rostrix --check lists each gap)\n"},
       {"gap after leaving and re-entering the range",
        "YEAR=2023\nAPR\n30 WORK\nMAY\n01 WORK\nAPR\n15 WORK\n",
        {"20230401,20230430"},
@@ -95,12 +94,20 @@ TEST(Rostrix, StopsWithTheirConsoleTexts) {
        kApril,
        {"20230430,20230401"},
        "rostrix error 集計範囲はschedule.txtに含まれない\n",
-       ""},
+       "",
+       "rostrix: START 20230430 comes after END 20230401\n"},
       {"no year line",
        "APR\n01 WORK\n",
        {"20230401,20230430"},
        "rostrix error 集計範囲はschedule.txtに含まれない\n",
-       ""},
+       "",
+       "rostrix: no day of SCHEDULE.txt was read (rostrix --check)\n"},
+      {"days of another year only",
+       kApril,
+       {"20240401,20240430"},
+       "rostrix error 集計範囲はschedule.txtに含まれない\n",
+       "",
+       "rostrix: SCHEDULE.txt holds days 20230401 to 20230403 only\n"},
       {"day number 00",
        "note\nYEAR=2023\nAPR\n01 WORK\n00 EXWK\n",
        {"20230401,20230430"},
@@ -122,9 +129,8 @@ TEST(Rostrix, StopsWithTheirConsoleTexts) {
     EXPECT_EQ(o.status, 1) << c.name;
     EXPECT_EQ(o.terminal, c.terminal) << c.name;
     EXPECT_EQ(o.out, cp932(c.out)) << c.name;
-    // After the no-range stop, a pointer to what may have kept every day out.
-    const bool no_range = std::string(c.terminal).rfind("rostrix error", 0) == 0;
-    EXPECT_EQ(o.err, no_range ? kSeeCheck : "") << c.name;
+    // After a gap or the no-range stop, a pointer to what may have caused it.
+    EXPECT_EQ(o.err, c.err) << c.name;
   }
 }
 
@@ -292,8 +298,7 @@ TEST(Rostrix, TheSampleSavedByAnEditorGivesTheSameBytes) {
       {"UTF-8", utf8, ""},
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8, ""},
       {"UTF-8 with a stray Latin-1 byte in a remark", "# caf\xE9\r\n" + utf8,
-       "rostrix: SCHEDULE.txt:1: a byte that is neither CP932 nor UTF-8, read as ?; rostrix "
-       "--check lists every such line\n"},
+       "rostrix: SCHEDULE.txt:1: a byte read as ? (rostrix --check)\n"},
       {"UTF-8, then CP932 lines appended", utf8.substr(0, half) + sample.substr(cp932_half), ""},
       {"CP932, then UTF-8 lines appended", sample.substr(0, cp932_half) + utf8.substr(half), ""},
   };
@@ -332,36 +337,41 @@ TEST(Rostrix, ANamedPipeIsReadByTheSameRuleWhateverItsSize) {
 }
 
 // A report whose days do not reach START or END says so on standard error, whatever
-// made the days end early; standard output and the status stay as they were.
+// made the days end early, after the account of the lines that made it so; standard
+// output and the status stay as they were.
 TEST(Rostrix, AReportThatDoesNotCoverItsRangeSaysSo) {
   const std::string sample = testing_support::read_file(EXAMPLES_DIR "/SCHEDULE.txt");
   const std::size_t october = sample.find("\nOCT") + 1;
+  const auto line_of = [&](std::size_t offset) {
+    return std::to_string(std::count(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(offset), '\n') + 1);
+  };
+  const std::size_t first_day = sample.find("\n01 ") + 1;
   const struct {
     const char* name;
     std::string bytes;
     std::string range;
-    std::string err;  // "": none
+    std::string err;
   } kCases[] = {
       {"the whole year", sample, "20250401,20260331", ""},
       {"a 1A byte in mid-file", sample.substr(0, october) + "\x1a" + sample.substr(october),
-       "20250401,20260331", "20251001 to 20260331"},
+       "20250401,20260331",
+       "rostrix: SCHEDULE.txt:" + line_of(october) + ": 1A ends the text (rostrix --check)\n"
+       "rostrix: SCHEDULE.txt has no days 20251001-20260331\n"},
       {"a range beyond the file at both ends", sample, "20250101,20261231",
-       "20250101 to 20250331 and 20260401 to 20261231"},
+       "rostrix: SCHEDULE.txt has no days 20250101-20250331, 20260401-20261231\n"},
+      {"END one day past the file", sample, "20250401,20260401",
+       "rostrix: SCHEDULE.txt has no days 20260401-20260401\n"},
+      {"START one day before the file", sample, "20250331,20260331",
+       "rostrix: SCHEDULE.txt has no days 20250331-20250331\n"},
       {"a first day in full-width digits",
-       std::string(sample).replace(sample.find("\n01 ") + 1, 2, cp932("０１")), "20250401,20250430",
-       "20250401 to 20250401"},
+       std::string(sample).replace(first_day, 2, cp932("０１")), "20250401,20250430",
+       "rostrix: SCHEDULE.txt:" + line_of(first_day) + ": full-width day digits (rostrix --check)\n"
+       "rostrix: SCHEDULE.txt has no days 20250401-20250401\n"},
   };
   for (const auto& c : kCases) {
     const Outcome o = report_of(c.bytes, c.range);
     EXPECT_EQ(o.status, 0) << c.name;
-    if (c.err.empty()) {
-      EXPECT_EQ(o.err, "") << c.name;
-      continue;
-    }
-    EXPECT_NE(o.err.find(": " + c.err + " of the range " + c.range + " are not in it; rostrix --check"),
-              std::string::npos)
-        << c.name << ": " << o.err;
-    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << c.name;
+    EXPECT_EQ(o.err, c.err) << c.name;
   }
 }
 
@@ -378,13 +388,15 @@ TEST(Rostrix, CheckListsTheLinesThatDidNotCount) {
   Outcome check = rostrix(slips, {"--check"});
   EXPECT_EQ(check.status, 1);
   EXPECT_EQ(check.out,
-            "SCHEDULE.txt: read as ASCII, the same in CP932 and UTF-8\n"
             "SCHEDULE.txt:3: two spaces after the day number: the code is not read (one space is "
             "the layout): 01  WORK\n"
-            "SCHEDULE.txt:4: a code in lower case: it is not counted: 02 work\n");
+            "SCHEDULE.txt:4: a code in lower case: it is not counted: 02 work\n"
+            "SCHEDULE.txt: read as ASCII, the same in CP932 and UTF-8\n");
   Outcome run = rostrix(slips, {"20230401,20230430"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, kSeeCheck);
+  EXPECT_EQ(run.err,
+            "rostrix: SCHEDULE.txt:3: two spaces before code; 1 more (rostrix --check)\n"
+            "rostrix: SCHEDULE.txt has no days 20230403-20230430\n");
 }
 
 TEST(Rostrix, WithoutConsoleTheNoticeReplacesTheStopText) {

@@ -211,32 +211,43 @@ TEST(Check, FindsEachLineTheTallyReadsOtherwiseThanItLooks) {
       {"\n", ""},
       {"MAY\n", ""},
       {"YEAR=2025\n", ""},
-      {"02  WORK\n", t::kCheckTwoSpaces},
-      {"02 work\n", t::kCheckLowercase},
-      {"02 Nowk\n", t::kCheckLowercase},
-      {"02 WRK\n", t::kCheckUnknownCode},
-      {"02 ＷＯＲＫ\n", t::kCheckUnknownCode},
-      {"02 WORKS\n", t::kCheckCodeRunsOn},
-      {"02 WORK", t::kCheckNoLineEnd},
-      {"2 WORK\n", t::kCheckOneDigitDay},
-      {"02\tWORK\n", t::kCheckTabAfterDay},
-      {"02　WORK\n", t::kCheckWideSpaceAfterDay},
-      {"02-WORK\n", t::kCheckNoSpaceAfterDay},
-      {"０２ WORK\n", t::kCheckWideDigits},
-      {" 02 WORK\n", t::kCheckBlankBeforeDay},
-      {"  02 WORK\n", t::kCheckBlankBeforeDay},
-      {"ＭＡＹ\n", t::kCheckWideMonth},
-      {"  出社\n", t::kCheckIndent},
-      {"    出社\n", t::kCheckIndent},
-      {"　出社\n", t::kCheckIndent},
-      {"\t出社\n", t::kCheckTab},
-      {"Apr\n", t::kCheckMonthHeader},
-      {"MAYDAY\n", t::kCheckMonthHeader},
-      {"year=2026\n", t::kCheckYearNotAtStart},
+      {"02  WORK\n", t::kCheckTwoSpaces.check.en},
+      {"02 work\n", t::kCheckLowercase.check.en},
+      {"02 Nowk\n", t::kCheckLowercase.check.en},
+      {"02 WRK\n", t::kCheckUnknownCode.check.en},
+      {"02 WORKS\n", t::kCheckCodeRunsOn.check.en},
+      {"02 WORK", t::kCheckNoLineEnd.check.en},
+      {"2 WORK\n", t::kCheckOneDigitDay.check.en},
+      {"02\tWORK\n", t::kCheckTabAfterDay.check.en},
+      {"02　WORK\n", t::kCheckWideSpaceAfterDay.check.en},
+      {"02-WORK\n", t::kCheckNoSpaceAfterDay.check.en},
+      {"０２ WORK\n", t::kCheckWideDigits.check.en},
+      {" 02 WORK\n", t::kCheckBlankBeforeDay.check.en},
+      {"  02 WORK\n", t::kCheckBlankBeforeDay.check.en},
+      {"ＭＡＹ\n", t::kCheckWideMonth.check.en},
+      {"  出社\n", t::kCheckIndent.check.en},
+      {"    出社\n", t::kCheckIndent.check.en},
+      {"　出社\n", t::kCheckIndent.check.en},
+      {"\t出社\n", t::kCheckTab.check.en},
+      {"Apr\n", t::kCheckMonthHeader.check.en},
+      {"MAYDAY\n", t::kCheckMonthHeader.check.en},
+      {"year=2026\n", t::kCheckYearNotAtStart.check.en},
       {"YEAR= 2025\n", "the year needs four digits right after YEAR=: it is read as 202"},
       {"YEAR=２０２５\n", "the year needs four digits right after YEAR=: it is read as 0"},
       {"YEAR=25\n", "the year needs four digits right after YEAR=: it is read as 25"},
-      {"01\n", t::kCheckTwice},
+      {"01\n", ""},  // the same day again, as a second line for its codes
+      {"02 WORK\t\n", t::kCheckTabAfterCode.check.en},
+      {"02 休暇　客先訪問\n", t::kCheckWideSpaceAfterCode.check.en},
+      {"02 ＷＯＲＫ\n", t::kCheckWideCode.check.en},
+      {"02  \tWORK\n", t::kCheckTab.check.en},
+      {"02 休 暇\n", t::kCheckUnknownCode.check.en},
+      {"　　出社 visit\n", t::kCheckIndent.check.en},
+      {" \u3000出社\n", t::kCheckIndent.check.en},
+      {" \t出社\n", t::kCheckTab.check.en},
+      {"Maybe tomorrow\n", ""},
+      {"apr-2025\n", t::kCheckMonthHeader.check.en},
+      {"APRIL\n", t::kCheckMonthHeader.check.en},
+      {"  02  the second\n", ""},
       {"01 NOWK\n",
        cp932("a second working-day code for 20250401 (one of WORK NOWK EXWK 休暇 per day): a run whose "
        "range holds it stops here")},
@@ -246,8 +257,8 @@ TEST(Check, FindsEachLineTheTallyReadsOtherwiseThanItLooks) {
       {"31 WORK\n",
        "a gap: the day before this one is missing (20250431 follows 20250401); a run whose range "
        "holds both stops here"},
-      {"00 WORK\n", t::kCheckDayRange},
-      {std::string("02 WORK \0visit\n", 15), t::kCheckZeroByte},
+      {"00 WORK\n", t::kCheckDayRange.check.en},
+      {std::string("02 WORK \0visit\n", 15), t::kCheckZeroByte.check.en},
   };
   for (const auto& c : kCases) {
     const std::string bytes = cp932("YEAR=2025\nAPR\n01 WORK\n" + c.line);
@@ -255,12 +266,12 @@ TEST(Check, FindsEachLineTheTallyReadsOtherwiseThanItLooks) {
     const tally::CheckResult result = tally::check_schedule(f);
     std::fclose(f);
     if (c.reason.empty()) {
-      EXPECT_TRUE(result.findings.empty()) << c.line << ": " << result.findings[0].reason;
+      EXPECT_TRUE(result.findings.empty()) << c.line << ": " << result.findings[0].text;
       continue;
     }
     ASSERT_EQ(result.findings.size(), 1u) << c.line;
     EXPECT_EQ(result.findings[0].line_number, 4) << c.line;
-    EXPECT_EQ(result.findings[0].reason, c.reason) << c.line;
+    EXPECT_EQ(result.findings[0].text, c.reason) << c.line;
   }
 }
 
@@ -271,7 +282,7 @@ std::vector<std::string> reasons_of(const std::string& bytes) {
   std::fclose(f);
   std::vector<std::string> out;
   for (const tally::Finding& finding : result.findings)
-    out.push_back(std::to_string(finding.line_number) + " " + finding.reason);
+    out.push_back(std::to_string(finding.line_number) + " " + finding.text);
   return out;
 }
 
@@ -280,11 +291,11 @@ TEST(Check, FindsWhatConcernsTheFileAndOrder) {
   namespace t = tally::text;
   using V = std::vector<std::string>;
   auto at = [](int line, const std::string& reason) { return std::to_string(line) + " " + reason; };
-  EXPECT_EQ(reasons("APR\n01 WORK\n"), V{at(0, t::kCheckNoYear)});
-  EXPECT_EQ(reasons("year=2025\nAPR\n"), (V{at(1, t::kCheckYearNotAtStart), at(0, t::kCheckNoYear)}));
-  EXPECT_EQ(reasons("YEAR=2025\nAPR\n02 WORK\n01 WORK\n"), V{at(4, t::kCheckOutOfOrder)});
+  EXPECT_EQ(reasons("APR\n01 WORK\n"), V{at(0, t::kCheckNoYear.check.en)});
+  EXPECT_EQ(reasons("year=2025\nAPR\n"), (V{at(1, t::kCheckYearNotAtStart.check.en), at(0, t::kCheckNoYear.check.en)}));
+  EXPECT_EQ(reasons("YEAR=2025\nAPR\n02 WORK\n01 WORK\n"), V{at(4, t::kCheckOutOfOrder.check.en)});
   EXPECT_EQ(reasons("YEAR=2025\n01 WORK\nAPR\n   WORK\n"),
-            (V{at(2, t::kCheckBeforeMonth), at(4, t::kCheckBeforeDay)}));
+            (V{at(2, t::kCheckBeforeMonth.check.en), at(4, t::kCheckBeforeDay.check.en)}));
   // A year turning over is no disorder.
   EXPECT_TRUE(reasons("YEAR=2025\nDEC\n31 WORK\nYEAR=2026\nJAN\n01 WORK\n").empty());
   // A date the calendar rejects, once however many lines give it.
@@ -296,13 +307,13 @@ TEST(Check, FindsWhatConcernsTheFileAndOrder) {
                     "are not read")});
   // A carriage return alone joins two lines into one.
   EXPECT_EQ(reasons("YEAR=2025\nAPR\n01 WORK\r02 WORK\n"),
-            (V{at(3, t::kCheckLoneCr), at(3, t::kCheckCodeRunsOn)}));
+            (V{at(3, t::kCheckLoneCr.check.en), at(3, t::kCheckCodeRunsOn.check.en)}));
   // A line longer than a read: its tail is named at the file's own line number, and the
   // lines after it keep theirs.
-  EXPECT_EQ(reasons("YEAR=2025\nAPR\n#" + std::string(9998, 'x') + "02 WORK\n02\n"),
+  EXPECT_EQ(reasons("YEAR=2025\nAPR\n#" + std::string(9998, 'x') + "02 WORK\n02 work\n"),
             (V{at(3, "the line runs past 9,998 bytes: its bytes from there on are read as a line of "
                      "their own, here a day line"),
-               at(4, t::kCheckTwice)}));
+               at(4, t::kCheckLowercase.check.en)}));
 }
 
 TEST(Check, SaysHowTheFileWasReadAndNamesUnreadableBytes) {
@@ -320,43 +331,69 @@ TEST(Check, SaysHowTheFileWasReadAndNamesUnreadableBytes) {
   EXPECT_EQ(report("\xFF\xFE" + utf16(utf8, false)),
             "SCHEDULE.txt: read as UTF-16 LE, by its byte-order mark\n" + fine);
   EXPECT_EQ(report(utf8 + cp932("03 休暇\n")),
-            "SCHEDULE.txt: read line by line: 1 lines as UTF-8, 1 as CP932\n" + fine);
+            "SCHEDULE.txt: read line by line: 1 lines as UTF-8, 1 lines as CP932\n" + fine);
+  EXPECT_EQ(report(cp932(utf8) + "03 \xb5\xd9\xb2\xcb\n" + "04 \x1b$B5Y2K\x1b(B\n"),
+            "SCHEDULE.txt: read line by line: 1 lines as CP932, 1 lines as EUC-JP, 1 lines as "
+            "ISO-2022-JP\n" + fine);
   EXPECT_EQ(report(utf8 + "03 W\xFFRK\n"),
-            "SCHEDULE.txt: read as UTF-8\n"
             "SCHEDULE.txt:5: 1 byte(s) neither CP932 nor UTF-8: each is read as ?, which matches "
             "no code: 03 W?RK\n"
             "SCHEDULE.txt:5: a code that is none of WORK NOWK EXWK \x8b\x78\x89\xc9 "
-            "\x97\xd5\x8b\x78 \x8f\x6f\x8e\xd0: it is not counted: 03 W?RK\n");
+            "\x97\xd5\x8b\x78 \x8f\x6f\x8e\xd0: it is not counted: 03 W?RK\n"
+            "SCHEDULE.txt: read as UTF-8\n");
   // Where a 0x1A byte ends the text: the line it ends at, with no text after the reason.
   EXPECT_EQ(report(utf8 + "\x1a" "03 WORK\n"),
-            "SCHEDULE.txt: read as UTF-8\n"
             "SCHEDULE.txt:5: a byte 1A ends the text here: the rest of this line and the 0 "
-            "line(s) after it are not read\n");
+            "line(s) after it are not read\n"
+            "SCHEDULE.txt: read as UTF-8\n");
   // UTF-16 without its mark: said once, not as a zero byte in every line.
   EXPECT_EQ(report(utf16(utf8, false)),
-            "SCHEDULE.txt: read as CP932\n"
             "SCHEDULE.txt:1: zero bytes between the letters: UTF-16 without a byte-order mark, "
-            "which is not read; save it as UTF-16 with one, UTF-8 or CP932: Y\n");
+            "which is not read; save it as UTF-16 with one, UTF-8 or CP932: Y\n"
+            "SCHEDULE.txt: read as CP932\n");
+  // Invisible characters at a line's start: read as nothing, and said.
+  EXPECT_EQ(report(utf8 + "\xEF\xBB\xBF\xE2\x80\x8B" "03 WORK\n"),
+            "SCHEDULE.txt:5: 2 invisible character(s) at the start (a byte-order mark, a zero-width "
+            "space): read as nothing: 03 WORK\n"
+            "SCHEDULE.txt: read as UTF-8\n");
 }
 
-TEST(Check, ReportSaysWhereAndWhy) {
-  tally::CheckResult result;
-  result.utf8_lines = 3;
-  result.findings = {{4, tally::text::kCheckTwoSpaces, "02  WORK"}, {0, tally::text::kCheckNoYear, ""}};
-  EXPECT_EQ(tally::format_check(result),
-            "SCHEDULE.txt: read as UTF-8\n"
+// Findings go out as they come, and one cause found on many lines is shown a few times,
+// then folded into one line.
+TEST(Check, ReportSaysWhereAndWhyAndFoldsACauseRepeated) {
+  namespace t = tally::text;
+  std::string out;
+  tally::CheckReport report([&](const std::string& text) { out += text; });
+  report.take({4, &t::kCheckTwoSpaces, t::kCheckTwoSpaces.check.en, "02  WORK"});
+  EXPECT_EQ(out,
+            "SCHEDULE.txt:4: two spaces after the day number: the code is not read (one space is "
+            "the layout): 02  WORK\n");
+  for (int line = 10; line < 40; ++line)
+    report.take({line, &t::kCheckBeforeMonth, t::kCheckBeforeMonth.check.en, "01 WORK"});
+  report.take({0, &t::kCheckNoYear, t::kCheckNoYear.check.en, ""});
+  tally::CheckSummary summary;
+  summary.utf8_lines = 3;
+  report.finish(summary);
+  EXPECT_EQ(out,
             "SCHEDULE.txt:4: two spaces after the day number: the code is not read (one space is "
             "the layout): 02  WORK\n"
-            "SCHEDULE.txt: no YEAR= line: nothing in the file is read\n");
-  result = {};
-  result.cp932_lines = 2;
-  EXPECT_EQ(tally::format_check(result),
+            "SCHEDULE.txt:10: a day line before the first month header: not read: 01 WORK\n"
+            "SCHEDULE.txt:11: a day line before the first month header: not read: 01 WORK\n"
+            "SCHEDULE.txt:12: a day line before the first month header: not read: 01 WORK\n"
+            "SCHEDULE.txt: no YEAR= line: nothing in the file is read\n"
+            "SCHEDULE.txt: and 27 more lines like line 10 (day before any month)\n"
+            "SCHEDULE.txt: read as UTF-8\n");
+  EXPECT_TRUE(report.found_any());
+
+  tally::CheckResult nothing;
+  nothing.summary.cp932_lines = 2;
+  EXPECT_EQ(tally::format_check(nothing),
             "SCHEDULE.txt: read as CP932\nSCHEDULE.txt: every line is read as it looks\n");
-  result.utf8_lines = 5;
-  result.mark = tally::FileMark::kUtf8;
-  EXPECT_EQ(tally::format_check(result),
-            "SCHEDULE.txt: read line by line after a UTF-8 byte-order mark: 5 lines as UTF-8, 2 as "
-            "CP932\nSCHEDULE.txt: every line is read as it looks\n");
+  nothing.summary.utf8_lines = 5;
+  nothing.summary.mark = tally::FileMark::kUtf8;
+  EXPECT_EQ(tally::format_check(nothing),
+            "SCHEDULE.txt: read line by line after a UTF-8 byte-order mark: 5 lines as UTF-8, 2 "
+            "lines as CP932\nSCHEDULE.txt: every line is read as it looks\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -30,5 +31,11 @@ class ConsoleDevice {
 // Writes result text to standard output: unchanged into a file or a pipe, converted
 // for the screen when standard output is a terminal.
 void write_stdout(std::string_view text);
+// The same for a message on standard error.
+void write_stderr(std::string_view text);
+
+// The user's locale for messages, as the system names it ("ja_JP.UTF-8", "en_US",
+// "C"); on Windows the user's interface language as a locale name ("ja", "en").
+std::string user_locale();
 
 }  // namespace platform

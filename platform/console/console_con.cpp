@@ -1,15 +1,52 @@
-// Windows console device: "con", which takes code-page-932 bytes as they are. What a
-// schedule holds must not act as a command there either (a console with virtual
-// terminal processing acts on escape sequences): control bytes show as cat -v shows
-// them, on the console and on a standard output that is one; files and pipes get the
-// bytes unchanged.
+// Windows console device: "con". What a schedule holds must not act as a command there
+// (a console with virtual terminal processing acts on escape sequences): control bytes
+// show as cat -v shows them. A console is written in UTF-16, so that the Japanese shows
+// whatever its code page; files and pipes get the CP932 bytes unchanged.
 #include <io.h>
 #include <windows.h>
+
+#include <string>
 
 #include "console/console.h"
 #include "text/cp932.h"
 
 namespace platform {
+namespace {
+
+HANDLE handle_of(std::FILE* stream) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
+bool is_console(HANDLE handle) {
+  DWORD mode;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
+}
+
+// CP932 text on a console: as UTF-16 with its control bytes visible. False when the
+// console would not take it, so that the caller writes the bytes instead.
+bool write_console(HANDLE handle, std::string_view text) {
+  const std::string shown = cp932_visible_controls(text);
+  if (shown.empty()) return true;
+  const int count = MultiByteToWideChar(932, 0, shown.data(), static_cast<int>(shown.size()), nullptr, 0);
+  if (count <= 0) return false;
+  std::wstring wide(static_cast<std::size_t>(count), L'\0');
+  MultiByteToWideChar(932, 0, shown.data(), static_cast<int>(shown.size()), &wide[0], count);
+  DWORD written = 0;
+  return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
+}
+
+void write_stream(std::FILE* stream, std::string_view text) {
+  static const bool out_console = is_console(handle_of(stdout));
+  static const bool err_console = is_console(handle_of(stderr));
+  const bool console = stream == stdout ? out_console : err_console;
+  if (console) {
+    std::fflush(stream);
+    if (write_console(handle_of(stream), text)) return;
+  }
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+}  // namespace
 
 bool ConsoleDevice::open() {
   close();
@@ -19,6 +56,7 @@ bool ConsoleDevice::open() {
 
 void ConsoleDevice::write(std::string_view text) {
   if (!stream_) return;
+  if (is_console(handle_of(stream_)) && write_console(handle_of(stream_), text)) return;
   const std::string shown = cp932_visible_controls(text);
   std::fwrite(shown.data(), 1, shown.size(), stream_);
 }
@@ -28,18 +66,11 @@ void ConsoleDevice::close() {
   stream_ = nullptr;
 }
 
-void write_stdout(std::string_view text) {
-  static const bool console = [] {
-    DWORD mode;
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
-    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
-  }();
-  if (console) {
-    const std::string shown = cp932_visible_controls(text);
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
-  } else {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-  }
+void write_stdout(std::string_view text) { write_stream(stdout, text); }
+void write_stderr(std::string_view text) { write_stream(stderr, text); }
+
+std::string user_locale() {
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? "ja" : "en";
 }
 
 }  // namespace platform
