@@ -4,6 +4,9 @@
 // schedule mixes UTF-8 and CP932 lines, LF and CR LF, remarks and markers; some get one
 // to three slips of the kinds people make.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -105,10 +108,13 @@ bool slip(Schedule& s, std::size_t i, std::mt19937& rng) {
   const bool latin_code = line.kind == Kind::kDay && b.size() > 7 && b[3] >= 'A' && b[3] <= 'Z';
   const bool has_code = line.kind == Kind::kDay && b.size() > 4 && b[2] == ' ';
   const std::size_t end = b.find_first_of("\r\n");
+  // Text in the line's own encoding.
+  const bool utf8_line = b.compare(0, end, line.text) == 0;
+  auto own = [&](const std::string& readable) { return utf8_line ? readable : cp932(readable); };
   switch (line.kind) {
     case Kind::kDay:
       if (!has_code) return false;
-      switch (rng() % 10) {
+      switch (rng() % 14) {
         case 0: b.insert(2, " "); break;                                  // two spaces
         case 1: if (!latin_code) return false; b[4] = static_cast<char>(b[4] + 32); break;  // lowercase
         case 2: b.replace(0, 2, cp932("０") + cp932("１")); break;        // full-width digits
@@ -125,11 +131,27 @@ bool slip(Schedule& s, std::size_t i, std::mt19937& rng) {
           if (i + 1 >= s.lines.size() || s.lines[i + 1].text.empty()) return false;
           b = b.substr(0, end) + "\r";
           break;
+        case 10: if (!latin_code) return false; b.insert(7, "\t"); break;  // a tab after the code
+        case 11: if (!latin_code) return false; b.insert(7, own("　")); break;  // a full-width space
+        case 12:  // the code in full-width letters
+          if (!latin_code) return false;
+          b.replace(3, 4, own(b.compare(3, 4, "WORK") == 0   ? "ＷＯＲＫ"
+                              : b.compare(3, 4, "NOWK") == 0 ? "ＮＯＷＫ"
+                                                             : "ＥＸＷＫ"));
+          break;
+        case 13:  // an invisible character after the code, which hides the space
+          if (!latin_code || !utf8_line) return false;
+          b.insert(7, rng() % 2 ? "\xE2\x80\x8B" : "\xC2\xA0");
+          break;
       }
       break;
     case Kind::kContinuation:
-      b.erase(0, 1);  // two spaces
-      if (rng() % 2) b.insert(0, "  ");  // four
+      switch (rng() % 4) {
+        case 0: b.erase(0, 1); break;                   // two spaces
+        case 1: b.insert(0, " "); break;                // four
+        case 2: b.replace(0, 3, own("　　")); break;    // full-width spaces
+        case 3: b.insert(3, "\t"); break;              // a tab after the indent
+      }
       break;
     case Kind::kMonth:
       if (rng() % 2) {
@@ -213,6 +235,82 @@ TEST(CheckAgainstTheTally, AScheduleTheCheckPassesGivesTheReportOfItsLines) {
     ASSERT_GE(o.out.size(), report.size()) << "seed " << seed;
     EXPECT_EQ(o.out.substr(o.out.size() - report.size()), report) << "seed " << seed;
   }
+}
+
+// What a run gives: its status, standard output and standard error. In a child process,
+// since a date the calendar rejects ends the run's process; without a terminal, so that
+// a stop's text comes on standard output.
+struct RunOutcome {
+  int status;
+  std::string out, err;
+};
+RunOutcome run_in_child(const testing_support::TempDir& dir, const std::string& range) {
+  const std::string out_path = dir / "out", err_path = dir / "err";
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    if (chdir(dir.path().c_str()) != 0) _exit(99);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(99);
+    setenv("LC_ALL", "C", 1);
+    const char* argv[] = {"rostrix", range.c_str(), nullptr};
+    const int status = tally::run(2, argv);
+    std::fflush(nullptr);
+    _exit(status);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus),
+          testing_support::read_file(out_path), testing_support::read_file(err_path)};
+}
+
+// The property the run's account keeps: one byte changed, cut or inserted anywhere in a
+// schedule of CP932, UTF-8 or both never changes the report in silence. A report that
+// changed with status 0 and nothing on standard error must be what the changed file
+// says as it looks (--check finds nothing: WORK turned NOWK, say).
+TEST(CheckAgainstTheTally, NoByteChangesTheReportInSilence) {
+  int changed = 0, said = 0;
+  for (unsigned seed = 1; seed <= 120; ++seed) {
+    const Schedule s = generate(seed);
+    const std::string original = bytes_of(s);
+    const std::string range = std::to_string(s.first) + "," + std::to_string(s.last);
+    testing_support::TempDir dir;
+    testing_support::write_file(dir / "SCHEDULE.txt", original);
+    const RunOutcome base = run_in_child(dir, range);
+    ASSERT_EQ(base.status, 0) << "seed " << seed << ": " << base.out;
+    std::mt19937 rng(seed * 104729);
+    for (int n = 0; n < 6; ++n) {
+      std::string bytes = original;
+      const std::size_t at = rng() % bytes.size();
+      // Bytes people's files get: high bytes of either encoding, and ASCII.
+      const char byte = static_cast<char>(rng() % 3 == 0 ? 0x20 + rng() % 0x5F : 0x80 + rng() % 0x80);
+      const char* what;
+      switch (rng() % 3) {
+        case 0: bytes[at] = byte; what = "changed"; break;
+        case 1: bytes.erase(at, 1); what = "cut"; break;
+        default: bytes.insert(at, 1, byte); what = "inserted"; break;
+      }
+      testing_support::write_file(dir / "SCHEDULE.txt", bytes);
+      const RunOutcome run = run_in_child(dir, range);
+      if (run.status != 0 || run.out == base.out) continue;
+      ++changed;
+      if (!run.err.empty()) {
+        ++said;
+        continue;
+      }
+      const std::vector<tally::Finding> findings = check(bytes);
+      EXPECT_TRUE(findings.empty())
+          << "seed " << seed << ": byte " << at << " " << what << " ("
+          << testing::PrintToString(original.substr(at > 12 ? at - 12 : 0, 24)) << "): the report changed, "
+          << "nothing was said, and --check finds line " << findings[0].line_number << ": "
+          << findings[0].text;
+    }
+  }
+  // The corruptions reached the reports, and the account said so for most.
+  EXPECT_GT(changed, 100);
+  EXPECT_GT(said, changed / 2);
 }
 
 }  // namespace

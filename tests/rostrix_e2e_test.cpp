@@ -399,6 +399,28 @@ TEST(Rostrix, CheckListsTheLinesThatDidNotCount) {
             "rostrix: SCHEDULE.txt has no days 20230403-20230430\n");
 }
 
+// A user whose locale is Japanese reads rostrix's own texts in Japanese (CP932 into a
+// pipe, UTF-8 on a terminal, as every text); the design's texts and the report do not
+// change.
+TEST(Rostrix, SpeaksJapaneseToAJapaneseUser) {
+  const char* slips = "YEAR=2023\nAPR\n01  WORK\n02 work\n03 WORK\n";
+  const Outcome english = rostrix(slips, {"20230401,20230403"});
+  setenv("LC_ALL", "ja_JP.UTF-8", 1);
+  const Outcome japanese = rostrix(slips, {"20230401,20230403"});
+  const Outcome check = rostrix(slips, {"--check"});
+  const Outcome help = rostrix(nullptr, {"--help"});
+  const Outcome stop = rostrix("YEAR=2023\nAPR\n01 WORK\n03 WORK\n", {"20230401,20230403"});
+  unsetenv("LC_ALL");
+  EXPECT_EQ(japanese.status, 0);
+  EXPECT_EQ(japanese.out, english.out);
+  EXPECT_EQ(japanese.err, cp932("rostrix: SCHEDULE.txt:3: コードの前に空白二つ ほか1行 (rostrix --check)\n"));
+  EXPECT_NE(check.out.find(cp932("SCHEDULE.txt:4: 小文字のコード: 集計しない: 02 work\n")), std::string::npos)
+      << check.out;
+  EXPECT_EQ(help.out.rfind(cp932("使い方: rostrix 開始日,終了日"), 0), 0u);
+  EXPECT_EQ(stop.terminal, "日付不連続 20230401 20230403");
+  EXPECT_EQ(stop.err, cp932("rostrix: SCHEDULE.txt に 20230402 の行がない (rostrix --check で全て見る)\n"));
+}
+
 TEST(Rostrix, WithoutConsoleTheNoticeReplacesTheStopText) {
   Outcome o = rostrix(nullptr, {}, /*with_terminal=*/false);
   EXPECT_EQ(o.status, 1);

@@ -125,6 +125,74 @@ TEST(SourceText, EachLineIsReadAsWhatItIs) {
   }
 }
 
+// Each line the way that means something: the reading that holds a code wins, a stray
+// byte or a cut does not turn UTF-8 into CP932, CP932 half-width kana that happen to be
+// UTF-8 stay CP932, and the older Japanese encodings are read.
+TEST(SourceText, EachLineIsReadTheWayThatMeansSomething) {
+  using E = tally::LineEncoding;
+  const struct {
+    const char* name;
+    std::string before;  // the lines before it
+    std::string line;
+    std::string read;    // readable
+    E encoding;
+    std::size_t unreadable;
+  } kCases[] = {
+      {"UTF-8 code, a stray byte after it", "", "02 休暇 \xb1\n", "02 休暇 ?\n", E::kUtf8, 1},
+      {"UTF-8 code, three stray bytes", "", "02 休暇\xb1\xb2\xb3\n", "02 休暇???\n", E::kUtf8, 3},
+      {"UTF-8 marker, its last byte cut", "", "   出社 客先訪\xe5\x95\n", "   出社 客先訪?\n", E::kUtf8, 2},
+      {"CP932 half-width kana that are UTF-8", "", "#\xc5\xbc\n", "#ﾅｼ\n", E::kCp932, 0},
+      {"the same in a UTF-8 file", "# 予定\n", "#\xc5\xbc\n", "#?\n", E::kUtf8, 0},
+      {"a CP932 remark in a UTF-8 file", "# 予定\n", cp932("# 予定表\n"), "# 予定表\n", E::kCp932, 0},
+      {"EUC-JP code", "", "01 \xb5\xd9\xb2\xcb\n", "01 休暇\n", E::kEucJp, 0},
+      {"EUC-JP remark after an EUC-JP code", "01 \xb5\xd9\xb2\xcb\n", "# \xcd\xbd\xc4\xea\n", "# 予定\n",
+       E::kEucJp, 0},
+      {"ISO-2022-JP code", "", "01 \x1b$B5Y2K\x1b(B visit\n", "01 休暇 visit\n", E::kIso2022Jp, 0},
+      {"ISO-2022-JP marker", "", "   \x1b$B=P<R\x1b(B\n", "   出社\n", E::kIso2022Jp, 0},
+      {"a byte-order mark before a line", "# 予定\n", "\xEF\xBB\xBF" "02 WORK\n", "02 WORK\n", E::kAscii, 0},
+      {"a zero-width space before a UTF-8 line", "", "\xE2\x80\x8B" "02 休暇\n", "02 休暇\n", E::kUtf8, 0},
+  };
+  for (const auto& c : kCases) {
+    const Read read = read_all(c.before + c.line);
+    ASSERT_FALSE(read.lines.empty()) << c.name;
+    EXPECT_EQ(read.lines.back(), cp932(c.read)) << c.name;
+    EXPECT_EQ(read.facts.back().encoding, c.encoding) << c.name;
+    EXPECT_EQ(read.facts.back().unreadable, c.unreadable) << c.name;
+  }
+}
+
+// A line longer than a read is read one way from its start to its end: a character cut
+// by the read's end is whole, and its bytes are named once.
+TEST(SourceText, ALongLineIsReadOneWay) {
+  for (const bool utf8 : {true, false}) {
+    std::string line = "# ";
+    while (line.size() < 100000) line += "出社";
+    const Read read = read_all((utf8 ? line : cp932(line)) + "\n02 WORK\n");
+    std::string text;
+    std::size_t unreadable = 0;
+    for (std::size_t i = 0; i + 1 < read.lines.size(); ++i) {
+      text += read.lines[i];
+      unreadable += read.facts[i].unreadable;
+    }
+    EXPECT_EQ(text, cp932(line) + "\n");
+    EXPECT_EQ(unreadable, 0u);
+    EXPECT_EQ(read.lines.back(), "02 WORK\n");
+  }
+}
+
+// LF CR line ends join nothing; a CR alone does, wherever a read ends.
+TEST(SourceText, ACarriageReturnAloneIsFoundWhereverItIs) {
+  EXPECT_FALSE(read_all("01 WORK\n\r02 WORK\n\r").facts[1].lone_cr);
+  for (std::size_t at : {std::size_t{100}, std::size_t{65535}, std::size_t{65536}}) {
+    std::string bytes = "#" + std::string(at - 1, 'x');  // the CR is byte `at`
+    bytes += "\r02 WORK\n";
+    const Read read = read_all(bytes);
+    bool found = false;
+    for (const auto& facts : read.facts) found = found || facts.lone_cr;
+    EXPECT_TRUE(found) << at;
+  }
+}
+
 TEST(SourceText, Utf8FormIsCheckedStrictly) {
   const struct {
     std::string bytes;
