@@ -29,7 +29,7 @@ void Account::commit() {
   pending_ = 0;
 }
 
-void Account::take(std::int64_t file_line, const std::vector<Slip>& slips, const ScheduleEvent& e) {
+void Account::take_line(std::int64_t file_line, const std::vector<Slip>& slips, const ScheduleEvent& e) {
   if (past_end_) return;
   bool in_range = false;
   if (e.kind == ScheduleEvent::kDay) {

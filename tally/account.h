@@ -19,7 +19,14 @@ class Account {
   Account(std::int32_t start, std::int32_t end) : start_(start), end_(end) {}
 
   // Each line as the reader gave it, in order: its slips, and the day record it gave.
-  void take(std::int64_t file_line, const std::vector<Slip>& slips, const ScheduleEvent& event);
+  void take(std::int64_t file_line, const std::vector<Slip>& slips, const ScheduleEvent& event) {
+    // Most lines: read as they look, with nothing waiting.
+    if (past_end_ || (slips.empty() && (event.kind != ScheduleEvent::kDay ||
+                                        (pending_ == 0 && event.day.date >= start_ &&
+                                         event.day.date <= end_))))
+      return;
+    take_line(file_line, slips, event);
+  }
   // A 0x1A byte ended the text at file_line, with lines after it.
   void text_ended(std::int64_t file_line);
 
@@ -29,6 +36,7 @@ class Account {
   std::int64_t lines() const { return count_; }
 
  private:
+  void take_line(std::int64_t file_line, const std::vector<Slip>& slips, const ScheduleEvent& event);
   void note(std::int64_t file_line, const text::Reason* reason, bool pending);
   void commit();
 

@@ -174,12 +174,13 @@ bool LineReader::gather() {
   std::string rest;
   if (text_pos_ < text_.size()) rest.assign(text_.substr(text_pos_));
   const bool more = !held_.empty() || !raw_whole_;  // the line goes on from the last gather
-  held_.copy(raw_, held_.size());
-  raw_size_ = held_.size();
-  held_.clear();
-  raw_whole_ = false;
+  raw_size_ = 0;
   unsigned char high = 0;
-  for (std::size_t i = 0; i < raw_size_; ++i) high |= static_cast<unsigned char>(raw_[i]);
+  if (!held_.empty()) {
+    for (const char c : held_) high |= static_cast<unsigned char>(raw_[raw_size_++] = c);
+    held_.clear();
+  }
+  raw_whole_ = false;
   bool lone_cr = false;
   while (raw_size_ < kRawMax && !raw_whole_) {
     if (pos_ == size_ && !fill()) {
@@ -200,9 +201,10 @@ bool LineReader::gather() {
       if (c == '\r') {
         // Without its line feed it joins two lines into one: a slip --check names. A CR
         // that starts a line (LF CR line ends) joins nothing.
-        if (out != raw_ || more) {
-          if (i + 1 == n) cr_waiting_ = true;
-          else if (in[i + 1] != '\n' && in[i + 1] != '\r') lone_cr = true;
+        if (i + 1 < n) {
+          if (in[i + 1] != '\n' && in[i + 1] != '\r' && (out != raw_ || more)) lone_cr = true;
+        } else if (out != raw_ || more) {
+          cr_waiting_ = true;
         }
         continue;
       }
@@ -506,7 +508,16 @@ ScheduleEvent ScheduleReader::next() {
   event.kind = ScheduleEvent::kNothing;
 
   const Classified c = classify_line(line, year_seen_, month_seen_);
-  explain(c, line, zero != std::string_view::npos);
+  // A day or continuation line whose code is read, in a line read whole and plain: the
+  // commonest line, which has nothing to explain.
+  const LineFacts& facts = lines_.facts();
+  const bool plain = zero == std::string_view::npos && facts.unreadable == 0 && facts.invisible == 0 &&
+                     !facts.lone_cr && facts.part == 0;
+  const bool day_kind = c.kind == LineKind::kDayLine || (c.kind == LineKind::kContinuation && date_seen_);
+  int code_index = -1;
+  if (day_kind && space_or_newline(at(line, 7))) code_index = code_at(line, 3);
+  if (plain && code_index >= 0) slips_.clear();
+  else explain(c, line, zero != std::string_view::npos);
   switch (c.kind) {
     case LineKind::kIgnored:
       break;
@@ -540,7 +551,7 @@ ScheduleEvent ScheduleReader::next() {
       event.day.date = date_;
       for (int i = 0; i < 4; ++i) event.day.code[i] = static_cast<char>(at(line, 3 + i));
       event.day.has_code = space_or_newline(at(line, 7));
-      event.day.code_index = event.day.has_code ? code_at(line, 3) : -1;
+      event.day.code_index = code_index;
       event.day.continuation = c.kind == LineKind::kContinuation;
       break;
   }

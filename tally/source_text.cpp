@@ -74,6 +74,26 @@ void append_jis(unsigned char row, unsigned char cell, std::string& out) {
 
 bool euc_byte(unsigned char c) { return c >= 0xA1 && c <= 0xFE; }
 
+// Whether all of raw is EUC-JP (JIS X 0208, half-width kana, JIS X 0212).
+bool is_euc(std::string_view raw) {
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const auto c = static_cast<unsigned char>(raw[i]);
+    if (c < 0x80) continue;
+    const auto next = static_cast<unsigned char>(i + 1 < raw.size() ? raw[i + 1] : 0);
+    if (c == 0x8E && next >= 0xA1 && next <= 0xDF) {
+      ++i;
+    } else if (c == 0x8F && euc_byte(next) && i + 2 < raw.size() &&
+               euc_byte(static_cast<unsigned char>(raw[i + 2]))) {
+      i += 2;
+    } else if (euc_byte(c) && euc_byte(next)) {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 // EUC-JP as CP932; gives the bytes that were no character, each now '?'.
 std::size_t euc_to_cp932(std::string_view raw, std::string& out) {
   std::size_t unreadable = 0;
@@ -189,47 +209,54 @@ LineText LineDecoder::read_as(LineEncoding encoding, std::string_view raw, std::
 
 LineText LineDecoder::choose(std::string_view raw) {
   using E = LineEncoding;
-  const std::size_t cp932_bad = platform::cp932_unreadable_bytes(raw);
-  // The commonest line beyond ASCII of a CP932 schedule: a Japanese code after an ASCII
-  // day number. Its UTF-8 reading holds no code (the code's first byte would be a
-  // broken sequence there), so rule 2 decides at once.
-  if (cp932_bad == 0 && raw.size() >= 7 && static_cast<unsigned char>(raw[0]) < 0x80 &&
-      static_cast<unsigned char>(raw[1]) < 0x80 && static_cast<unsigned char>(raw[3]) >= 0x80 &&
-      holds_code(raw)) {
-    ++other_lines_;
-    return read_as(E::kCp932, raw, 0);
-  }
-  const Utf8Count utf8 = count_utf8(raw);
-  // The UTF-8 reading, kept in other_ for the comparisons below.
-  other_.clear();
-  const std::size_t lacking = writer_.append_utf8(raw, other_);
-  const bool utf8_code = holds_code(other_);
-  auto take_utf8 = [&] {
-    if (utf8.broken == 0) ++utf8_lines_;
-    return read_as(E::kUtf8, raw, utf8.broken);
-  };
   auto take_other = [&](E encoding, std::size_t unreadable) {
     if (unreadable == 0) ++other_lines_;
     if (encoding == E::kEucJp) ++euc_lines_;
     return read_as(encoding, raw, unreadable);
   };
+  // The commonest line beyond ASCII of a CP932 schedule: a Japanese code after an ASCII
+  // day number. Its UTF-8 reading holds no code (each code's first byte would begin a
+  // broken sequence there), so rule 2 decides at once.
+  if (raw.size() >= 7 && static_cast<unsigned char>(raw[0]) < 0x80 &&
+      static_cast<unsigned char>(raw[1]) < 0x80 && static_cast<unsigned char>(raw[3]) >= 0x80 &&
+      holds_code(raw))
+    return take_other(E::kCp932, platform::cp932_unreadable_bytes(raw));
+
+  const Utf8Count utf8 = count_utf8(raw);
+  // The UTF-8 reading, in other_ until it is taken.
+  other_.clear();
+  const std::size_t lacking = writer_.append_utf8(raw, other_);
+  const bool utf8_code = holds_code(other_);
+  bool other_is_utf8 = true;
+  auto take_utf8 = [&] {
+    if (utf8.broken == 0) ++utf8_lines_;
+    if (!other_is_utf8) return read_as(E::kUtf8, raw, utf8.broken);
+    last_ = E::kUtf8;
+    converted_.swap(other_);
+    return LineText{converted_, E::kUtf8, utf8.broken};
+  };
+  // Well-formed UTF-8 whose every character CP932 has: no CP932 line is that.
+  if (utf8.broken == 0 && lacking == 0) return take_utf8();
+
+  const std::size_t cp932_bad = platform::cp932_unreadable_bytes(raw);
   // The CP932 reading holds a code only as the line's own bytes, or with '?' in them.
   std::string marked;
   if (cp932_bad > 0) cp932_marked(raw, marked);
   const bool cp932_code = holds_code(cp932_bad == 0 ? raw : std::string_view(marked));
   if (utf8_code != cp932_code) return utf8_code ? take_utf8() : take_other(E::kCp932, cp932_bad);
   if (utf8.broken == 0) {
-    if (cp932_bad == 0 && lacking > 0 && !known_as_utf8() && !user_defined(raw))
-      return take_other(E::kCp932, 0);
+    if (cp932_bad == 0 && !known_as_utf8() && !user_defined(raw)) return take_other(E::kCp932, 0);
     return take_utf8();
   }
   // Not UTF-8: a code the CP932 reading holds is its own (the UTF-8 one agrees).
   if (cp932_bad == 0 && cp932_code) return take_other(E::kCp932, 0);
   // EUC-JP Japanese is CP932 half-width kana, mostly well-formed but meaningless.
-  other_.clear();
-  const std::size_t euc_bad = euc_to_cp932(raw, other_);
-  if (euc_bad == 0 && (holds_code(other_) || (euc_lines_ > 0 && !cp932_code)))
-    return take_other(E::kEucJp, 0);
+  if (is_euc(raw)) {
+    other_.clear();
+    other_is_utf8 = false;
+    euc_to_cp932(raw, other_);
+    if (holds_code(other_) || (euc_lines_ > 0 && !cp932_code)) return take_other(E::kEucJp, 0);
+  }
   if (cp932_bad == 0) {
     // Some UTF-8 in a line is UTF-8 damaged; none is CP932, whatever the file.
     if (utf8.formed >= (known_as_utf8() ? 1 : 2) * utf8.broken) return take_utf8();
