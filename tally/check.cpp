@@ -98,7 +98,7 @@ CheckSummary check_schedule(std::FILE* file, const std::function<void(const Find
   }
   summary.mark = reader.lines().mark();
   summary.read_error = reader.lines().failed();
-  if (const auto end = reader.lines().text_end()) {
+  if (const auto end = reader.lines().text_end(); end && end->hides_text) {
     const Slip slip{&text::kCheckTextEnd, end->lines_after};
     found({end->line, slip.reason, words(slip, 0), {}});
   }

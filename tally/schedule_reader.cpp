@@ -145,7 +145,7 @@ bool LineReader::fill() {
 // counted: those that start after the line that holds it.
 void LineReader::end_text_at(std::size_t after) {
   ended_ = true;
-  TextEnd end{next_facts_.file_line, 0};
+  TextEnd end{next_facts_.file_line, 0, false};
   if (count_hidden_) {
     std::int64_t line_feeds = 0;
     bool last_holds_text = false;  // the text after the last line feed
@@ -156,6 +156,8 @@ void LineReader::end_text_at(std::size_t after) {
           last_holds_text = false;
         } else if (buffer_[i] != '\r') {
           last_holds_text = true;
+          // A 0x1A byte at the end of the text, as old editors wrote, hides nothing.
+          if (buffer_[i] != '\x1a') end.hides_text = true;
         }
       }
       if ((size_ = read_more()) == 0) break;

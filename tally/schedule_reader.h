@@ -68,6 +68,7 @@ class LineReader {
   struct TextEnd {
     std::int64_t line;
     std::int64_t lines_after;
+    bool hides_text;  // something other than line ends follows it
   };
   std::optional<TextEnd> text_end() const { return text_end_; }
 

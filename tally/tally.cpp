@@ -230,7 +230,7 @@ int tally_file(std::FILE* file, Range range) {
         conmsg(text::kOpenError);
         return 1;
       case ScheduleEvent::kEnd: {
-        if (const auto end = reader.lines().text_end(); end && end->lines_after > 0)
+        if (const auto end = reader.lines().text_end(); end && end->hides_text)
           account.text_ended(end->line);
         const bool any = tally.any_day_in_range();
         if (!any) {

@@ -369,7 +369,9 @@ TEST(Check, FindsWhatConcernsTheFileAndOrder) {
   // A date the calendar rejects, once however many lines give it.
   EXPECT_EQ(reasons("YEAR=2025\nFEB\n28 WORK\n29 WORK\n   出社\n"),
             V{at(4, "not a date of the calendar (20250229): a run whose range holds it ends here")});
-  // A 0x1A byte ends the text: named at its line, with the lines it hides.
+  // A 0x1A byte ends the text: named at its line, with the lines it hides; at the very
+  // end, as old editors wrote it, it hides nothing and is no finding.
+  EXPECT_TRUE(reasons("YEAR=2025\nAPR\n01 WORK\n\x1a").empty());
   EXPECT_EQ(reasons("YEAR=2025\nAPR\n01 WORK\n02 WORK\n\x1a" "03 WORK\n04 WORK\n"),
             V{at(5, "a byte 1A ends the text here: the rest of this line and the 1 line(s) after it "
                     "are not read")});
