@@ -520,4 +520,72 @@ TEST(RestoreKeeps, WhatCannotBeKeptIsAWriteErrorNeverASilentLoss) {
   EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01"}));
 }
 
+// Machines without /proc (a chroot, some containers): the new file is named from the
+// start and reached by its path, and NAME keeps its ACL and attributes as anywhere.
+TEST(RestoreKeeps, WithoutProcNameIsReplacedAndKeepsWhatItHad) {
+  TempDir dir;
+  const std::string base = dir / "data";
+  write_file(base, "old");
+  write_file(base + ".01", "new bytes");
+  ASSERT_EQ(chmod(base.c_str(), 0640), 0);
+  const bool attributes = shell("setfattr -n user.note -v kept '" + base + "'");
+  platform::faults::reset();
+  platform::faults::fail(platform::faults::Step::kNoProc, 1);
+  AtEachPiece nothing([](const std::string&) {});
+  const restore::Outcome o = restore::restore_set(base, nothing);
+  platform::faults::reset();
+  EXPECT_EQ(o.status, restore::Status::kRestored);
+  EXPECT_EQ(read_file(base), "new bytes");
+  EXPECT_EQ(stat_of(base).st_mode & 07777, 0640u);
+  if (attributes) {
+    EXPECT_TRUE(shell("getfattr -n user.note '" + base + "' | grep -q kept"));
+  }
+  EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01"}));
+
+  // And for real: the program in a mount namespace where /proc is an empty folder.
+  write_file(base, "old");
+  ASSERT_EQ(chmod(base.c_str(), 0640), 0);
+  if (!shell("unshare --mount true 2>/dev/null")) GTEST_SKIP() << "no mount namespaces here";
+  // (The sanitizers' leak check needs /proc and ends in error without it: the box says.)
+  ASSERT_TRUE(shell("unshare --mount sh -c \"mount -t tmpfs none /proc && ! test -e /proc/self && "
+                    "'" KNITJOIN "' '" + base + "'\" 2>/dev/null | grep -q 'FILE RESTORED'"));
+  EXPECT_EQ(read_file(base), "new bytes");
+  EXPECT_EQ(stat_of(base).st_mode & 07777, 0640u);
+  EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01"}));
+}
+
+// A file system without permission bits (FAT through FUSE refuses fchmod): a new NAME
+// gets what the file system shows, as `cat > NAME` would; an old NAME is replaced when
+// the new file shows the mode it had, and is kept otherwise.
+TEST(RestoreKeeps, AFileSystemWithoutPermissionsStillTakesTheFile) {
+  const struct {
+    const char* name;
+    int old_mode;  // -1: no old NAME
+    restore::Status status;
+  } kCases[] = {
+      {"a new NAME", -1, restore::Status::kRestored},
+      {"an old NAME shown as every file is", 0600, restore::Status::kRestored},
+      {"an old NAME whose mode the new file cannot take", 0644, restore::Status::kWriteError},
+  };
+  for (const auto& c : kCases) {
+    TempDir dir;
+    const std::string base = dir / "data";
+    write_file(base + ".01", "new bytes");
+    if (c.old_mode >= 0) {
+      write_file(base, "old");
+      ASSERT_EQ(chmod(base.c_str(), static_cast<mode_t>(c.old_mode)), 0);
+    }
+    // Neither the bits nor an ACL can be given there.
+    platform::faults::reset();
+    platform::faults::fail(platform::faults::Step::kNoPermissions, 1);
+    platform::faults::fail(platform::faults::Step::kGiveMetadata, 1);
+    AtEachPiece nothing([](const std::string&) {});
+    const restore::Outcome o = restore::restore_set(base, nothing);
+    platform::faults::reset();
+    EXPECT_EQ(o.status, c.status) << c.name;
+    EXPECT_EQ(read_file(base), c.status == restore::Status::kRestored ? "new bytes" : "old") << c.name;
+    EXPECT_FALSE(temporary_left(dir.path())) << c.name;
+  }
+}
+
 }  // namespace

@@ -14,6 +14,8 @@ enum class Step {
   kRename,           // renaming it over the output
   kAnonymousFile,    // making the new file without a name (as if the file system could not)
   kGiveMetadata,     // giving the new file the old one's ACL, attributes and flags
+  kNoProc,           // finding /proc (as if the machine had none: a chroot, a container)
+  kNoPermissions,    // setting the new file's permission bits (as if the file system had none)
 };
 
 // True when this call of the step is to fail.

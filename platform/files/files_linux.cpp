@@ -52,7 +52,9 @@ std::string proc_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 // Whether the program may name its open files by /proc/self/fd/N: the new file
 // without a name is reached that way, and the old one's ACL and attributes are read
 // that way, without opening it.
-bool proc_usable() { return access("/proc/self/fd", X_OK) == 0; }
+bool proc_usable() {
+  return !faults::fail_now(faults::Step::kNoProc) && access("/proc/self/fd", X_OK) == 0;
+}
 
 bool has_attribute(const struct statx& st, std::uint64_t attribute) {
   return (st.stx_attributes & st.stx_attributes_mask & attribute) != 0;
@@ -230,6 +232,7 @@ struct Target::State {
   gid_t group = 0;
   bool nodump = false;  // the one flag a user sets that a new file would not have
   bool by_proc = false;
+  std::string folder_path;  // the folder's path, ending in '/' (or empty: the current one)
   File folder;  // held open for the whole restore
   File old;     // held as a path only: opening it could break another program's lease
   File file;    // the new file
@@ -238,8 +241,10 @@ struct Target::State {
   int pending_slot = -1;  // where the cleanup on every way out holds its name
 
   std::string old_ref() const { return by_proc ? proc_path(fd_of(old)) : path; }
+  // Without /proc the new file always has a name (it is made with one), reached by path.
   std::string new_ref() const {
-    return temporary.empty() ? proc_path(fd_of(file)) : proc_path(fd_of(folder)) + "/" + temporary;
+    if (temporary.empty()) return proc_path(fd_of(file));
+    return by_proc ? proc_path(fd_of(folder)) + "/" + temporary : folder_path + temporary;
   }
 
   // What made the old file the user's, as cp -p and rsync keep it: the owner and group
@@ -290,6 +295,7 @@ Target Target::inspect(const std::string& path) {
   s.path = path;
   s.by_proc = proc_usable();
   const std::string folder = folder_of(path, false);
+  s.folder_path = folder;
   s.leaf = path.substr(folder.size());
   if (s.leaf.empty() || s.leaf == "." || s.leaf == "..") return Target(std::move(state));
   // O_PATH: a folder the user may write and search but not list is still theirs to use.
@@ -382,7 +388,16 @@ bool Target::finish() {
   if (s.exists && !faults::fail_now(faults::Step::kGiveMetadata)) s.give_what_made_it_theirs(fd, mode);
   // After the owner: a change of owner clears setuid and setgid. With an ACL, the
   // group bits are its mask, as they were on the old file.
-  if (fchmod(fd, mode) != 0) return false;
+  const bool set = faults::fail_now(faults::Step::kNoPermissions) ? (errno = ENOSYS, false)
+                                                                   : fchmod(fd, mode) == 0;
+  if (!set) {
+    // A file system without permissions (FAT through FUSE) shows one mode for every
+    // file: a new NAME gets it, as `cat > NAME` would, and an old one had it too.
+    struct stat now;
+    if ((errno != ENOSYS && errno != EPERM && errno != EOPNOTSUPP) || fstat(fd, &now) != 0 ||
+        (s.exists && (now.st_mode & 07777) != s.mode))
+      return false;
+  }
   if (s.exists) {
     // Never lost in silence: whatever the old file had and the new one lacks fails
     // the restore, and the old file stays.

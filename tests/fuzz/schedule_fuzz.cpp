@@ -1,5 +1,5 @@
-// Fuzz target: any bytes as SCHEDULE.txt through the reader and the tally, under the
-// sanitizers. The first eight bytes, when there are that many, choose the range.
+// Fuzz target: any bytes as SCHEDULE.txt through the reader, the tally with its account,
+// and --check, under the sanitizers. The first eight bytes, when there are that many, choose the range.
 //
 // Linked with the platform's stand-ins: console messages and results are dropped, and
 // the calendar's abnormal end unwinds back to this harness instead of ending the
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check.h"
 #include "process/abnormal_end_throwing.h"
 #include "tally.h"
 
@@ -27,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tally::tally_file(file, range);
   } catch (const platform::AbnormalEnd&) {
   }
+  std::rewind(file);
+  tally::CheckReport report([](const std::string&) {});
+  const tally::CheckSummary summary =
+      tally::check_schedule(file, [&](const tally::Finding& f) { report.take(f); });
+  report.finish(summary);
   std::fclose(file);
   return 0;
 }
