@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/mounted.h"
 #include "support/subprocess.h"
 
 namespace {
@@ -60,7 +61,8 @@ TEST(KnitboxCommand, EachSetAsExecRestoresIt) {
        {{"a", "one two three"}}},
       {"a set with a gap is refused, NAME as it was",
        pieces({{"a.01", "one "}, {"a.02", "two"}, {"a.04", "four"}, {"a", "old"}}), {"-r", "a.04"}, 1, "",
-       {"READ ERROR", "a.03", "FILE NOT RESTORED"}, {{"a", "old"}}},
+       {"READ ERROR", "a.03", "FILE NOT RESTORED", "a.03: missing, while later pieces are there"},
+       {{"a", "old"}}},
       {"split -d's set starts at 00, whichever piece is named", pieces({{"a.00", "zero "}, {"a.01", "one"}}),
        {"-r", "a.01"}, 0, "a.00 a.01 ", {"FILE RESTORED", "SIZE =8 BYTES"}, {{"a", "zero one"}}},
       {"no piece 01 is no restore", pieces({{"a.02", "two"}, {"a", "old"}}), {"-r", "a.02"}, 1, "",
@@ -73,7 +75,8 @@ TEST(KnitboxCommand, EachSetAsExecRestoresIt) {
          fs::create_directory(dir / "a.02");
          write_file(dir / "a", "old");
        },
-       {"-r", "a.01"}, 1, "", {"READ ERROR", "a.02", "FILE NOT RESTORED"}, {{"a", "old"}}},
+       {"-r", "a.01"}, 1, "", {"READ ERROR", "a.02", "FILE NOT RESTORED", "a.02: Is a directory"},
+       {{"a", "old"}}},
       {"a NAME that cannot be replaced",
        [](const TempDir& dir) {
          write_file(dir / "a.01", "one");
@@ -131,6 +134,20 @@ TEST(KnitboxCommand, EachSetAsExecRestoresIt) {
     std::sort(before.begin(), before.end());
     EXPECT_EQ(after, before) << c.name;
   }
+}
+
+// After the box's lines, the system's reason, as cat gives it: a full disk.
+TEST(KnitboxCommand, SaysWhyAfterTheBoxesLines) {
+  testing_support::Mounted disk("tmpfs", "size=1m");
+  if (!disk.reason().empty()) GTEST_SKIP() << disk.reason();
+  const std::string base = disk.mount_point() + "/data";
+  write_file(base + ".01", std::string(300000, 'a'));
+  write_file(base + ".02", std::string(300000, 'b'));
+  write_file(base, std::string(50000, 'o'));
+  auto o = testing_support::run(command(disk.mount_point(), {"-r", "data.01"}));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, lines({"WRITE ERROR", "data", "FILE NOT RESTORED", "data: No space left on device"}));
+  EXPECT_EQ(read_file(base), std::string(50000, 'o'));
 }
 
 TEST(KnitboxCommand, ProgressLineOnlyForAPersonAtATerminal) {

@@ -155,4 +155,10 @@ bool write_all(File& to, const char* buffer, std::size_t size);
 // copies the rest itself, and its reads and writes tell which side failed.
 std::uint64_t copy_in_system(File& from, File& to, std::uint64_t size);
 
+// The system's last error, as its own words ("Permission denied", "No space left on
+// device"), or "" when the last call set none; and forgetting it, before a step whose
+// failure is to be told.
+std::string last_error_text();
+void clear_last_error();
+
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "files/faults.h"
@@ -208,8 +209,11 @@ PieceOpen open_piece(const std::string& path, OpenFile& piece) {
   }
   File file(fd);
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !clear_nonblocking(fd))
+  if (fstat(fd, &st) != 0 || !clear_nonblocking(fd)) return PieceOpen::kRefused;
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : 0;  // as cat says of a folder
     return PieceOpen::kRefused;
+  }
   piece.size = static_cast<std::uint64_t>(st.st_size);
   // An empty file is empty, unless a byte can be read from it all the same: then the
   // system does not know its size (files under /proc and /sys). pread leaves the
@@ -404,7 +408,10 @@ bool Target::finish() {
     struct statx now;
     const bool nodump_kept = !s.nodump || (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &now) == 0 &&
                                            has_attribute(now, STATX_ATTR_NODUMP));
-    if (!nodump_kept || !keep::all_kept(s.old_ref(), s.new_ref())) return false;
+    if (!nodump_kept || !keep::all_kept(s.old_ref(), s.new_ref())) {
+      errno = 0;  // what was looked at is told by no system error
+      return false;
+    }
   }
   return !faults::fail_now(faults::Step::kSync) && fsync(fd) == 0;
 }
@@ -488,6 +495,9 @@ std::uint64_t copy_in_system(File& from, File& to, std::uint64_t size) {
     if (errno != EINTR) return 0;
   }
 }
+
+std::string last_error_text() { return errno == 0 ? std::string() : std::strerror(errno); }
+void clear_last_error() { errno = 0; }
 
 std::string file_name_of(const std::string& path) {
   return path.substr(folder_of(path, false).size());

@@ -207,6 +207,24 @@ bool write_all(File& to, const char* buffer, std::size_t size) {
 
 std::uint64_t copy_in_system(File&, File&, std::uint64_t) { return 0; }
 
+std::string last_error_text() {
+  const DWORD error = GetLastError();
+  if (error == 0) return {};
+  char* words = nullptr;
+  const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                     FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, error, 0, reinterpret_cast<char*>(&words), 0, nullptr);
+  std::string text = n > 0 && words ? std::string(words, n) : std::string();
+  if (words) LocalFree(words);
+  // The system ends its words with a full stop and a line end; ours end at the words.
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
+                           text.back() == '.'))
+    text.pop_back();
+  return text;
+}
+
+void clear_last_error() { SetLastError(0); }
+
 std::string file_name_of(const std::string& path) {
   return path.substr(folder_of(path, true).size());
 }

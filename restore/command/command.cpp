@@ -116,7 +116,7 @@ int restore_one(const std::string& path, CommandConsole& console) {
   try {
     outcome = restore_set(*base, progress);
   } catch (const std::bad_alloc&) {
-    outcome = {Status::kMemoryShortage, *base, 0};
+    outcome = {Status::kMemoryShortage, *base, 0, {}};
   }
   progress.clear();
   // The window reports a set without its first piece as restored, of 0 bytes, since
@@ -126,6 +126,10 @@ int restore_one(const std::string& path, CommandConsole& console) {
     return 1;
   }
   for (const std::string& text : outcome_texts(outcome)) say(console, text);
+  // After the design's lines, why, as cat would say it: "knitbox: f.03: Permission denied".
+  if (outcome.status != Status::kRestored && outcome.status != Status::kStopped &&
+      !outcome.reason.empty())
+    say(console, outcome.file + ": " + outcome.reason);
   // The status says what became of NAME: the signal's only where the stop left it
   // as it was.
   if (outcome.status == Status::kStopped) return 128 + console.stop_signal();

@@ -34,7 +34,13 @@ struct Piece {
   platform::OpenFile open;
 };
 
-Outcome failed(Status status, std::string file) { return {status, std::move(file), 0}; }
+Outcome failed(Status status, std::string file) { return {status, std::move(file), 0, {}}; }
+
+// A failure of the step just taken, with the system's words for it. Each step that
+// can fail this way starts with clear_last_error(), so that no older error is told.
+Outcome failed_in_system(Status status, std::string file) {
+  return {status, std::move(file), 0, platform::last_error_text()};
+}
 
 // The number text of piece n, or nullptr when EDITZ had no memory for it.
 const char* number_of(int n) {
@@ -93,6 +99,7 @@ Outcome open_set(const std::string& base_name, std::vector<Piece>& set) {
     const char* number = number_of(n);
     if (!number) return failed(Status::kMemoryShortage, base_name);
     Piece piece{base_name + "." + number, {}};
+    platform::clear_last_error();
     platform::PieceOpen found = holding ? platform::open_piece(piece.name, piece.open)
                                         : platform::find_piece(piece.name, piece.open);
     if (found == platform::PieceOpen::kTooMany) {
@@ -100,17 +107,18 @@ Outcome open_set(const std::string& base_name, std::vector<Piece>& set) {
       constexpr std::size_t kRoom = 4;
       for (std::size_t i = set.size(); i-- > 0 && i + kRoom >= set.size();)
         set[i].open.file.close();
+      platform::clear_last_error();
       found = platform::find_piece(piece.name, piece.open);
     }
     switch (found) {
       case platform::PieceOpen::kMissing:
         // Without a first piece nothing is restored, and NAME is not touched.
         if (!set.empty() && later_piece_exists(base_name, n))
-          return failed(Status::kReadError, piece.name);
+          return {Status::kReadError, piece.name, 0, text::kMissingBeforeLater};
         return {};
       case platform::PieceOpen::kRefused:
       case platform::PieceOpen::kTooMany:
-        return failed(Status::kReadError, piece.name);
+        return failed_in_system(Status::kReadError, piece.name);
       case platform::PieceOpen::kOpened:
         set.push_back(std::move(piece));
         break;
@@ -144,12 +152,15 @@ Outcome copy_piece(Piece& piece, platform::File& output, const std::string& outp
   while (to_the_end || left > 0) {
     std::size_t want =
         to_the_end || left > kCopyBlock ? kCopyBlock : static_cast<std::size_t>(left);
+    platform::clear_last_error();
     std::int64_t got = platform::read_some(input, buffer, want);
-    if (got < 0 || (got == 0 && !to_the_end)) return failed(Status::kReadError, piece.name);
+    if (got < 0) return failed_in_system(Status::kReadError, piece.name);
+    if (got == 0 && !to_the_end) return {Status::kReadError, piece.name, 0, text::kPieceCutShort};
     if (got == 0) break;
     const auto count = static_cast<std::size_t>(got);
+    platform::clear_last_error();
     if (!platform::write_all(output, buffer, count))
-      return failed(Status::kWriteError, output_name);
+      return failed_in_system(Status::kWriteError, output_name);
     left -= to_the_end ? 0 : count;
     done += count;
     progress.copied(done);
@@ -177,7 +188,9 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
     if (platform::same_file(p.open.identity, target.identity()))
       return failed(Status::kSameFile, p.name);
   }
-  if (!target.replaceable() || !target.create()) return failed(Status::kOutputRefused, base_name);
+  if (!target.replaceable()) return failed(Status::kOutputRefused, base_name);
+  platform::clear_last_error();
+  if (!target.create()) return failed_in_system(Status::kOutputRefused, base_name);
 
   std::uint64_t total = 0;
   for (const Piece& p : set) total += p.open.size;
@@ -186,22 +199,27 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
   for (Piece& p : set) {
     if (progress.stop_requested()) return failed(Status::kStopped, base_name);
     progress.piece(p.name);
+    platform::clear_last_error();
     if (!p.open.file.is_open() && !platform::reopen_piece(p.name, p.open))
-      return failed(Status::kReadError, p.name);
+      return failed_in_system(Status::kReadError, p.name);
     outcome = copy_piece(p, target.file(), base_name, buffer.get(), done, progress);
     p.open.file.close();
     if (outcome.status != Status::kRestored) return outcome;
   }
-  if (!target.finish()) return failed(Status::kWriteError, base_name);
+  platform::clear_last_error();
+  if (!target.finish()) return failed_in_system(Status::kWriteError, base_name);
   // Flushing a large file to the disk takes a while: a stop asked meanwhile still
   // leaves NAME as it was.
   if (progress.stop_requested()) return failed(Status::kStopped, base_name);
   // The rename is the one point of no return. Up to it NAME is the old file, and a
   // stop asked meanwhile is a stop, also where it made the rename fail (the cleanup of
   // a named new file removes it); once it is done, NAME is restored, whatever came.
-  if (!target.put_in_place())
-    return failed(progress.stop_requested() ? Status::kStopped : Status::kWriteError, base_name);
-  return {Status::kRestored, {}, done};
+  platform::clear_last_error();
+  if (!target.put_in_place()) {
+    if (progress.stop_requested()) return failed(Status::kStopped, base_name);
+    return failed_in_system(Status::kWriteError, base_name);
+  }
+  return {Status::kRestored, {}, done, {}};
 }
 
 }  // namespace restore

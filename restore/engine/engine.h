@@ -23,6 +23,7 @@ struct Outcome {
   Status status = Status::kRestored;
   std::string file;         // the file the failure concerns: a piece, or NAME
   std::uint64_t bytes = 0;  // bytes restored
+  std::string reason;       // why, in the system's words where it gave any; or ""
 };
 
 // Told how far a restore is.

@@ -19,6 +19,11 @@ inline constexpr char kNotRestored[] = "FILE NOT RESTORED";
 // The first line when the user stopped the restore, NAME as it was.
 inline constexpr char kStopped[] = "RESTORE STOPPED";
 
+// Why a piece could not be read, where the system gave no words for it: the command
+// says them after the design's lines.
+inline constexpr char kMissingBeforeLater[] = "missing, while later pieces are there";
+inline constexpr char kPieceCutShort[] = "shorter than when it was checked";
+
 // EDITZ's own message when it gets no memory.
 inline constexpr char kEditzMemoryShortage[] = "EDITZ ERROR MEMORY SHORTAGE\n";
 

@@ -46,7 +46,7 @@ int restore_pieces(const std::string& base_name) {
     WindowProgress progress;
     outcome = restore_set(base_name, progress);
   } catch (const std::bad_alloc&) {
-    outcome = {Status::kMemoryShortage, base_name, 0};
+    outcome = {Status::kMemoryShortage, base_name, 0, {}};
   }
   show(outcome);
   return outcome.status == Status::kRestored ? 0 : 1;
