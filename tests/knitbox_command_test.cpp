@@ -1,13 +1,17 @@
 // knitbox --restore PIECE...: the real program, without a display, as a script or a
 // person at a terminal runs it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/files.h"
@@ -148,6 +152,62 @@ TEST(KnitboxCommand, SaysWhyAfterTheBoxesLines) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, lines({"WRITE ERROR", "data", "FILE NOT RESTORED", "data: No space left on device"}));
   EXPECT_EQ(read_file(base), std::string(50000, 'o'));
+}
+
+// Output that cannot be written is a failure of the command: status 1, and said where
+// it can be; NAME's own message still tells what became of it.
+TEST(KnitboxCommand, OutputThatCannotBeWrittenIsAFailure) {
+  TempDir dir;
+  write_file(dir / "d.01", "one");
+  write_file(dir / "d.02", "two");
+  auto launch = command(dir.path(), {"-r", "d.01"});
+  launch.stdout_file = "/dev/full";
+  auto o = testing_support::run(launch);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, lines({"FILE RESTORED", "SIZE =6 BYTES", "standard output: No space left on device"}));
+  EXPECT_EQ(read_file(dir / "d"), "onetwo");
+}
+
+// A reader that does not read (a pager left open, a full pipe) keeps no stop waiting:
+// the restore hears it, NAME stays as it was, and the output still owed is given up.
+TEST(KnitboxCommand, AStopIsHeardWhileOutputWaitsForItsReader) {
+  TempDir dir;
+  write_file(dir / "d.01", "one");
+  write_file(dir / "d.02", "two");
+  write_file(dir / "d", "old");
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  // Filled to the brim before the program writes its first piece name.
+  fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK);
+  const std::string block(4096, 'x');
+  while (write(pipe_ends[1], block.data(), block.size()) > 0) {
+  }
+  fcntl(pipe_ends[1], F_SETFL, 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_ends[1], STDOUT_FILENO);
+    if (chdir(dir.path().c_str()) != 0) _exit(99);
+    unsetenv("DISPLAY");
+    execl(KNITBOX, KNITBOX, "-r", "d.01", static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  close(pipe_ends[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGTERM);
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      close(pipe_ends[0]);
+      FAIL() << "the stop was not heard within 10 s while standard output was full";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  close(pipe_ends[0]);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(read_file(dir / "d"), "old");
 }
 
 TEST(KnitboxCommand, ProgressLineOnlyForAPersonAtATerminal) {

@@ -176,7 +176,17 @@ int restore_command(const std::vector<std::string>& pieces, CommandConsole& cons
     if (result != 0) status = 1;
     // A stop that came too late for this set still ends the run: the sets after it
     // are not begun, so not every set is restored.
-    if (console.stop_signal() != 0 && i + 1 < sets.size()) return 1;
+    if (console.stop_signal() != 0 && i + 1 < sets.size()) {
+      status = 1;
+      break;
+    }
+  }
+  // Output that did not go out is a failure of the command, whatever became of NAME
+  // (which its message told, where it could).
+  const std::string failed = console.failed_output();
+  if (!failed.empty()) {
+    say(console, failed);
+    status = 1;
   }
   return status;
 }

@@ -24,6 +24,9 @@ class CommandConsole {
   virtual bool out_is_terminal() = 0;
   // The signal that asked the program to stop (Ctrl+C, SIGTERM, SIGHUP), or 0.
   virtual int stop_signal() = 0;
+  // What went wrong writing to standard output or error ("standard output: No space
+  // left on device"), or "" when every byte went out.
+  virtual std::string failed_output() { return {}; }
 };
 
 // Every message line starts with this.

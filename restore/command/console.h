@@ -19,6 +19,11 @@ class SystemConsole : public CommandConsole {
   int err_terminal_width() override;
   bool out_is_terminal() override;
   int stop_signal() override;
+  std::string failed_output() override;
+
+ private:
+  bool write_to(int which, const std::string& bytes);
+  std::string failed_;  // the first failure, said once
 };
 
 // The whole command as a program runs it: the system's console, every message

@@ -1,9 +1,13 @@
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "console.h"
 
@@ -17,18 +21,38 @@ void request_stop(int signal_number) {
 }
 
 // Neither a closed pipe nor a full disk behind a stream stops a restore: the streams
-// only report it.
-void write_out(int fd, const std::string& bytes) {
+// only report it, false. Nor does a reader that does not read (a pager left open): a
+// stop asked meanwhile gives up the text, so that the restore hears it.
+bool write_out(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    pollfd room{fd, POLLOUT, 0};
+    const int ready = poll(&room, 1, 100);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) {
+      if (stop_request != 0) return false;
+      continue;
+    }
+    // Once a pipe has room, PIPE_BUF bytes go in without waiting.
+    const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, PIPE_BUF);
+    const ssize_t n = ::write(fd, bytes.data() + done, chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 }  // namespace
+
+bool SystemConsole::write_to(int fd, const std::string& bytes) {
+  if (write_out(fd, bytes)) return true;
+  if (failed_.empty() && stop_request == 0)
+    failed_ = std::string(fd == STDOUT_FILENO ? "standard output: " : "standard error: ") +
+              (errno != 0 ? std::strerror(errno) : "cannot be written");
+  return false;
+}
+
+std::string SystemConsole::failed_output() { return failed_; }
 
 SystemConsole::SystemConsole() {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
@@ -43,8 +67,8 @@ SystemConsole::SystemConsole() {
   }
 }
 
-void SystemConsole::out(const std::string& bytes) { write_out(STDOUT_FILENO, bytes); }
-void SystemConsole::err(const std::string& bytes) { write_out(STDERR_FILENO, bytes); }
+void SystemConsole::out(const std::string& bytes) { write_to(STDOUT_FILENO, bytes); }
+void SystemConsole::err(const std::string& bytes) { write_to(STDERR_FILENO, bytes); }
 
 int SystemConsole::err_terminal_width() {
   if (!isatty(STDERR_FILENO)) return 0;

@@ -31,10 +31,12 @@ bool is_console(HANDLE handle) {
 // Into a file or a pipe the bytes go as they are; a console gets them as UTF-16, so
 // that a Japanese name shows whatever the console's code page. The names are the
 // ANSI bytes the system gave the program, so they are read in its ANSI code page.
-void write_to(DWORD which, const std::string& bytes) {
-  if (bytes.empty()) return;
+bool write_handle(DWORD which, const std::string& bytes) {
+  if (bytes.empty()) return true;
   HANDLE handle = GetStdHandle(which);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  // A program started without the stream (a shortcut of the windowed program) has
+  // nowhere to write: nothing failed.
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return true;
   if (is_console(handle)) {
     const int count = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
                                           nullptr, 0);
@@ -42,8 +44,7 @@ void write_to(DWORD which, const std::string& bytes) {
       std::wstring wide(static_cast<std::size_t>(count), L'\0');
       MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], count);
       DWORD written = 0;
-      WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-      return;
+      return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
     }
   }
   std::size_t done = 0;
@@ -52,17 +53,29 @@ void write_to(DWORD which, const std::string& bytes) {
     if (!WriteFile(handle, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
                    nullptr) ||
         written == 0)
-      return;
+      return false;
     done += written;
   }
+  return true;
 }
 
 }  // namespace
 
 SystemConsole::SystemConsole() { SetConsoleCtrlHandler(request_stop, TRUE); }
 
-void SystemConsole::out(const std::string& bytes) { write_to(STD_OUTPUT_HANDLE, bytes); }
-void SystemConsole::err(const std::string& bytes) { write_to(STD_ERROR_HANDLE, bytes); }
+bool SystemConsole::write_to(int which, const std::string& bytes) {
+  const auto handle = static_cast<DWORD>(which);
+  if (write_handle(handle, bytes)) return true;
+  if (failed_.empty())
+    failed_ = handle == STD_OUTPUT_HANDLE ? "standard output cannot be written"
+                                          : "standard error cannot be written";
+  return false;
+}
+
+std::string SystemConsole::failed_output() { return failed_; }
+
+void SystemConsole::out(const std::string& bytes) { write_to(static_cast<int>(STD_OUTPUT_HANDLE), bytes); }
+void SystemConsole::err(const std::string& bytes) { write_to(static_cast<int>(STD_ERROR_HANDLE), bytes); }
 
 int SystemConsole::err_terminal_width() {
   HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
