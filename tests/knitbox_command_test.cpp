@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -264,27 +266,86 @@ TEST(KnitboxCommand, CtrlCStopsTheRestoreAndLeavesNameAsItWas) {
   EXPECT_EQ(folder_names(dir.path()), names_before) << "nothing left, the next set not begun";
 }
 
-TEST(KnitboxCommand, TermAndHupStopItToo) {
-  for (int signal_number : {SIGTERM, SIGHUP}) {
+// knitbox -r started in dir, stopped (SIGSTOP) at its copy call numbered at_copy;
+// then signal_number, and let go. Gives how it ended, as waitpid tells it (an exit and
+// an end by a signal are told apart), and how many copy calls came after the pause.
+struct PausedRun {
+  int wait_status = 0;
+  int calls_after_pause = 0;
+};
+PausedRun stop_at_copy(const TempDir& dir, const Strings& arguments, int at_copy, int signal_number,
+                       bool signal_ignored = false) {
+  const std::string calls_file = dir / "calls";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(99);
+    setenv("LD_PRELOAD", PAUSE_AT_COPY, 1);
+    setenv("PAUSE_AT_COPY", std::to_string(at_copy).c_str(), 1);
+    setenv("PAUSE_CALLS", calls_file.c_str(), 1);
+    // The sanitizers' runtime would have to come first in the list: the shim is plain.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+    unsetenv("DISPLAY");
+    if (signal_ignored) signal(signal_number, SIG_IGN);  // as nohup starts it
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    std::vector<const char*> argv = {KNITBOX};
+    for (const std::string& a : arguments) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    execv(KNITBOX, const_cast<char* const*>(argv.data()));
+    _exit(98);
+  }
+  PausedRun run;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (waitpid(pid, &status, WUNTRACED | WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!WIFSTOPPED(status)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ADD_FAILURE() << "knitbox did not reach copy call " << at_copy << " within 30 s";
+    return run;
+  }
+  kill(pid, signal_number);
+  kill(pid, SIGCONT);
+  waitpid(pid, &run.wait_status, 0);
+  const std::string calls = read_file(calls_file);
+  run.calls_after_pause = static_cast<int>(std::count(calls.begin(), calls.end(), '\n')) - at_copy;
+  fs::remove(calls_file);
+  return run;
+}
+
+// A stop asked while a piece is copied ends the restore at the next chunk, whatever
+// the file system (the pause makes the instant sure even where a clone copies it all
+// at once): NAME as it was, nothing left, and the process ends by the signal itself,
+// as a shell's loop needs. A signal the program was started with ignored (nohup) stays
+// ignored, and the restore finishes.
+TEST(KnitboxCommand, EveryStopSignalStopsItAtTheNextChunk) {
+  const struct {
+    int signal_number;
+    bool ignored;
+  } kCases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.ignored ? ", ignored" : ""));
     TempDir dir;
-    for (const char* n : {"big.01", "big.02", "big.03", "big.04"}) {
+    write_file(dir / "big", "old");
+    for (const char* n : {"big.01", "big.02"}) {
       write_file(dir / n, "");
-      fs::resize_file(dir / n, std::uintmax_t{512} << 20);
+      fs::resize_file(dir / n, std::uintmax_t{256} << 20);
     }
-    const Strings names_before = folder_names(dir.path());
-    // The signal comes from a shell once the first piece is named on standard output.
-    testing_support::Launch launch(
-        {"/bin/bash", "-c",
-         "\"$0\" -r big.01 >out 2>err & until [ -s out ]; do sleep 0.01; done; kill -" +
-             std::to_string(signal_number) +
-             " $!; wait $! 2>/dev/null; s=$?; cat err >&2; rm out err; exit $s",
-         KNITBOX});
-    launch.cwd = dir.path();
-    launch.with_terminal = false;
-    auto o = testing_support::run(launch);
-    EXPECT_EQ(o.status, 128 + signal_number) << o.err;
-    EXPECT_EQ(o.err, lines({"RESTORE STOPPED", "big", "FILE NOT RESTORED"}));
-    EXPECT_EQ(folder_names(dir.path()), names_before) << signal_number;
+    const PausedRun run = stop_at_copy(dir, {"-r", "big.01"}, 1, c.signal_number, c.ignored);
+    if (c.ignored) {
+      EXPECT_TRUE(WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 0) << run.wait_status;
+      EXPECT_EQ(fs::file_size(dir / "big"), std::uintmax_t{512} << 20);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == c.signal_number)
+          << run.wait_status;
+      EXPECT_EQ(read_file(dir / "big"), "old");
+      // The paused call finishes; the stop is heard before the next.
+      EXPECT_EQ(run.calls_after_pause, 0);
+    }
+    EXPECT_EQ(folder_names(dir.path()), (Strings{"big", "big.01", "big.02"}));
   }
 }
 
