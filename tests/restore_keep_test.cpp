@@ -120,11 +120,11 @@ TEST(RestoreKeeps, OwnerGroupAndSpecialBitsAsCpKeepsThem) {
   }
 }
 
-TEST(RestoreKeeps, RefusalsComeBeforeAnyPieceIsCopied) {
-  // Each NAME here would refuse the final rename: the restore says so at once, with
-  // the usual pair of boxes; no piece is copied ("%s " progress is absent), NAME is as
-  // it was and nothing is left behind.
-  const bool root = geteuid() == 0;
+// Each NAME here would refuse the final rename: the restore says so at once, with the
+// usual pair of boxes; no piece is copied ("%s " progress is absent), NAME is as it was
+// and nothing is left behind. root_rows: the rows only root can set up (chattr, a
+// mount, other users' files), or the others.
+void check_refusals(bool root_rows) {
   const struct {
     const char* name;
     bool needs_root;
@@ -189,7 +189,7 @@ TEST(RestoreKeeps, RefusalsComeBeforeAnyPieceIsCopied) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    if (c.needs_root && !root) continue;
+    if (c.needs_root != root_rows) continue;
     TempDir dir;
     fs::permissions(dir.path(), fs::perms::all);
     write_file(dir / "data", "old");
@@ -215,6 +215,13 @@ TEST(RestoreKeeps, RefusalsComeBeforeAnyPieceIsCopied) {
     shell("umount '" + dir / "data" + "'");
     shell("chattr -a -i '" + dir / "data" + "' '" + dir.path() + "'");
   }
+}
+
+TEST(RestoreKeeps, RefusalsComeBeforeAnyPieceIsCopied) { check_refusals(false); }
+
+TEST(RestoreKeeps, RefusalsThatOnlyRootCanSetUpComeBeforeAnyPieceIsCopied) {
+  if (geteuid() != 0) GTEST_SKIP() << "not root: chattr, mount and other users' files need root";
+  check_refusals(true);
 }
 
 // Calls back as each piece's copy starts.
