@@ -245,4 +245,52 @@ TEST(RestoreReplace, AStopThatMakesTheRenameFailIsAStopNotAWriteError) {
   EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01"}));
 }
 
+// Asks, once the new file is being flushed to the disk, whether to stop; counts the
+// questions asked meanwhile.
+class StopDuringTheFlush : public restore::Progress {
+ public:
+  explicit StopDuringTheFlush(bool stop) : stop_(stop) {}
+  void begin(std::uint64_t) override {}
+  void piece(const std::string&) override {}
+  void copied(std::uint64_t) override {}
+  bool stop_requested() override {
+    if (faults::calls(Step::kSync) == 0 || faults::calls(Step::kRename) > 0) return false;
+    ++asked_;
+    return stop_;
+  }
+  int asked() const { return asked_; }
+
+ private:
+  bool stop_;
+  int asked_ = 0;
+};
+
+// The flush of a large file is seconds of the disk's work: a stop asked during it is
+// heard there, a part at a time (a window keeps answering between the parts), and NAME
+// stays as it was.
+TEST(RestoreReplace, AStopDuringTheFlushIsHeardAndLeavesNameAsItWas) {
+  TempDir dir;
+  const std::string base = dir / "data";
+  write_file(base, "old");
+  write_file(base + ".01", std::string(std::size_t{100} << 20, 'n'));
+  faults::reset();
+  StopDuringTheFlush ask(false);
+  EXPECT_EQ(restore::restore_set(base, ask).status, restore::Status::kRestored);
+#ifdef _WIN32
+  EXPECT_GE(ask.asked(), 1);  // while the flush runs on its thread, and once after
+#else
+  EXPECT_GE(ask.asked(), 4) << "asked once a part of 32 MiB, and once after";
+#endif
+
+  write_file(base, "old");
+  faults::reset();
+  StopDuringTheFlush stop(true);
+  const restore::Outcome o = restore::restore_set(base, stop);
+  faults::reset();
+  EXPECT_EQ(o.status, restore::Status::kStopped);
+  EXPECT_EQ(stop.asked(), 1) << "heard at the first part";
+  EXPECT_EQ(read_file(base), "old");
+  EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01"}));
+}
+
 }  // namespace

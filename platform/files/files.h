@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -114,8 +115,11 @@ class Target {
   File& file();
   // Gives the new file what made the old one the user's (permission bits, owner and
   // group, ACL, extended attributes, file flags; on Windows its attributes), checks that
-  // it has all of it, and flushes it to the disk; false when anything is missing.
-  bool finish();
+  // it has all of it, and flushes it to the disk. A flush of a large file takes seconds:
+  // stop_requested is asked every few tens of milliseconds meanwhile (a window answers
+  // its events there), and a stop ends the flush, the new file to be discarded.
+  enum class Finish { kDone, kFailed, kStopped };
+  Finish finish(const std::function<bool()>& stop_requested);
   // Puts the finished file in the output's place, and makes that durable.
   bool put_in_place();
 

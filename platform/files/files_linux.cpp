@@ -385,7 +385,7 @@ bool Target::create() {
   return true;
 }
 
-bool Target::finish() {
+Target::Finish Target::finish(const std::function<bool()>& stop_requested) {
   State& s = *state_;
   const int fd = fd_of(s.file);
   mode_t mode = s.mode;
@@ -400,7 +400,7 @@ bool Target::finish() {
     struct stat now;
     if ((errno != ENOSYS && errno != EPERM && errno != EOPNOTSUPP) || fstat(fd, &now) != 0 ||
         (s.exists && (now.st_mode & 07777) != s.mode))
-      return false;
+      return Finish::kFailed;
   }
   if (s.exists) {
     // Never lost in silence: whatever the old file had and the new one lacks fails
@@ -410,10 +410,25 @@ bool Target::finish() {
                                            has_attribute(now, STATX_ATTR_NODUMP));
     if (!nodump_kept || !keep::all_kept(s.old_ref(), s.new_ref())) {
       errno = 0;  // what was looked at is told by no system error
-      return false;
+      return Finish::kFailed;
     }
   }
-  return !faults::fail_now(faults::Step::kSync) && fsync(fd) == 0;
+  if (faults::fail_now(faults::Step::kSync)) return Finish::kFailed;
+  // Written back a part at a time, each a few tens of milliseconds of the disk's work,
+  // so that a stop is heard during a flush of gigabytes; fsync then has little left.
+  // Where the system cannot (another file system's rules), fsync does it all.
+  constexpr off_t kPart = off_t{32} << 20;
+  struct stat st;
+  if (fstat(fd, &st) == 0) {
+    for (off_t at = 0; at < st.st_size; at += kPart) {
+      if (sync_file_range(fd, at, kPart,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0)
+        break;
+      if (stop_requested()) return Finish::kStopped;
+    }
+  }
+  if (fsync(fd) != 0) return Finish::kFailed;
+  return Finish::kDone;
 }
 
 bool Target::put_in_place() {

@@ -159,14 +159,61 @@ bool Target::create() {
   return false;
 }
 
-bool Target::finish() {
+namespace {
+
+// A flush on a thread of its own, with its own handle to the file: the system cannot
+// cut a flush short, so a stop asked meanwhile is answered at once, and the flush ends
+// by itself, after which the last handle goes and the file with it (it is marked to
+// be deleted on close).
+struct Flush {
+  HANDLE file;
+  BOOL done;
+  DWORD error;
+};
+
+DWORD WINAPI flush_file(void* job) {
+  auto* flush = static_cast<Flush*>(job);
+  flush->done = FlushFileBuffers(flush->file);
+  flush->error = GetLastError();
+  CloseHandle(flush->file);
+  return 0;
+}
+
+}  // namespace
+
+Target::Finish Target::finish(const std::function<bool()>& stop_requested) {
   State& s = *state_;
-  if (faults::fail_now(faults::Step::kSync) || !FlushFileBuffers(handle_of(s.file))) return false;
+  if (faults::fail_now(faults::Step::kSync)) return Finish::kFailed;
+  auto* flush = new Flush{nullptr, FALSE, 0};
+  HANDLE thread = nullptr;
+  if (DuplicateHandle(GetCurrentProcess(), handle_of(s.file), GetCurrentProcess(), &flush->file, 0, FALSE,
+                      DUPLICATE_SAME_ACCESS))
+    thread = CreateThread(nullptr, 0, flush_file, flush, 0, nullptr);
+  if (!thread) {
+    if (flush->file) CloseHandle(flush->file);
+    delete flush;
+    if (!FlushFileBuffers(handle_of(s.file))) return Finish::kFailed;
+  } else {
+    while (WaitForSingleObject(thread, 30) == WAIT_TIMEOUT) {
+      if (stop_requested()) {
+        CloseHandle(thread);  // the flush goes on alone; its job is left to it
+        return Finish::kStopped;
+      }
+    }
+    CloseHandle(thread);
+    const bool flushed = flush->done != FALSE;
+    const DWORD error = flush->error;
+    delete flush;
+    if (!flushed) {
+      SetLastError(error);
+      return Finish::kFailed;
+    }
+  }
   // From here on the file is to stay: the mark goes just before the file is closed.
   // (Were it to stay, the file would be gone, and its attributes could not be set.)
   (void)mark_for_deletion(handle_of(s.file), false);
-  if (!s.file.close()) return false;
-  return SetFileAttributesA(s.temporary.c_str(), s.attributes) != 0;
+  if (!s.file.close()) return Finish::kFailed;
+  return SetFileAttributesA(s.temporary.c_str(), s.attributes) != 0 ? Finish::kDone : Finish::kFailed;
 }
 
 bool Target::put_in_place() {

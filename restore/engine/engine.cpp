@@ -206,10 +206,17 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
     p.open.file.close();
     if (outcome.status != Status::kRestored) return outcome;
   }
+  // Flushing a large file to the disk takes seconds: a stop asked meanwhile is heard
+  // there, and still leaves NAME as it was.
   platform::clear_last_error();
-  if (!target.finish()) return failed_in_system(Status::kWriteError, base_name);
-  // Flushing a large file to the disk takes a while: a stop asked meanwhile still
-  // leaves NAME as it was.
+  switch (target.finish([&] { return progress.stop_requested(); })) {
+    case platform::Target::Finish::kFailed:
+      return failed_in_system(Status::kWriteError, base_name);
+    case platform::Target::Finish::kStopped:
+      return failed(Status::kStopped, base_name);
+    case platform::Target::Finish::kDone:
+      break;
+  }
   if (progress.stop_requested()) return failed(Status::kStopped, base_name);
   // The rename is the one point of no return. Up to it NAME is the old file, and a
   // stop asked meanwhile is a stop, also where it made the rename fail (the cleanup of
