@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "files/faults_scripted.h"
 #include "support/files.h"
 #include "vcl/scripted.h"
 
@@ -236,6 +237,33 @@ TEST_F(Window, ARestoreStopsAtTheUsersWord) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(testing_support::read_file(dir / "a"), "a.01a.02a.03");
   }
+}
+
+// A close asked once NAME is in place comes too late to stop the restore: it is not
+// lost, but closes the window once the user has read what became of NAME.
+TEST_F(Window, ACloseTooLateToStopClosesTheWindowAfterTheBox) {
+  namespace faults = platform::faults;
+  TempDir dir;
+  testing_support::write_file(dir / "a", "old");
+  for (const char* piece : {"a.01", "a.02"}) testing_support::write_file(dir / piece, piece);
+  file(dir / "a.01");
+  faults::reset();
+  // At each chance the restore gives the windows, until the rename is done.
+  std::function<void()> close_after_the_rename = [&] {
+    if (faults::calls(faults::Step::kRename) == 0) {
+      vcl::scripted::script().while_busy.push_back(close_after_the_rename);
+      return;
+    }
+    form->CloseRequested();
+  };
+  vcl::scripted::script().while_busy = {close_after_the_rename};
+  testing::internal::CaptureStdout();
+  form->Button2->Click();
+  testing::internal::GetCapturedStdout();
+  faults::reset();
+  EXPECT_EQ(testing_support::read_file(dir / "a"), "a.01a.02");
+  EXPECT_EQ(messages(), Strings{"FILE RESTORED\nSIZE =8 BYTES"});
+  EXPECT_TRUE(vcl::scripted::script().closed);
 }
 
 // Outside a restore, the close box closes the window and Escape does nothing.

@@ -45,8 +45,10 @@ void set_caption(TForm&, const std::string& caption) {
 void set_busy(TForm&, bool busy) { scripted::script().busy_cursor = busy; }
 
 void process_messages() {
+  // The events there now, as a real loop handles them; one a handler queues waits for
+  // the next chance.
   auto& pending = scripted::script().while_busy;
-  while (!pending.empty()) {
+  for (std::size_t n = pending.size(); n > 0 && !pending.empty(); --n) {
     auto event = std::move(pending.front());
     pending.pop_front();
     event();

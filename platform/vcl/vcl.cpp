@@ -151,6 +151,7 @@ TProgress::TProgress(std::uint64_t total)
 }
 
 void TProgress::Step(std::uint64_t done) {
+  done_ = done;
   // A task may do more than it announced (a file that grew): the title stops at 100%.
   const int percent = total_ && done < total_ ? static_cast<int>(done * 100 / total_) : 100;
   const auto now = std::chrono::steady_clock::now();
@@ -168,6 +169,7 @@ void TProgress::Step(std::uint64_t done) {
 void TProgress::End() {
   if (ended_) return;
   ended_ = true;
+  backend::process_messages();
   if (TForm* form = Application->MainForm) {
     form->SetCaption(caption_);
     backend::set_busy(*form, false);

@@ -251,15 +251,22 @@ class TProgress {
   // title changes only when the percentage does, and events are handled at most
   // every few hundredths of a second besides.
   void Step(std::uint64_t done);
+  // Handles the windows' events as Step does, without progress: for a long step that
+  // reports none (a flush to the disk).
+  void Poll() { Step(done_); }
   // Whether the user asked the task to stop: it should end at its next step, leaving
   // things as they were.
   bool StopRequested() const { return Application->Stop() != TApplication::StopRequest::kNone; }
+  // Gives the title and cursor back. The events that came since the last step are
+  // handled first, still as the task's: a close asked at its very end is a request to
+  // close once the task's outcome is shown, never a click lost to a message box.
   void End();
 
  private:
   void Show(int percent);
 
   std::uint64_t total_;
+  std::uint64_t done_ = 0;
   int percent_ = -1;
   bool ended_ = false;
   std::string caption_;  // the main form's own title, given back at the end

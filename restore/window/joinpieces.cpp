@@ -20,7 +20,13 @@ class WindowProgress : public Progress {
   void begin(std::uint64_t total) override { title_ = std::make_unique<vcl::TProgress>(total); }
   void piece(const std::string& name) override { std::printf("%s ", name.c_str()); }
   void copied(std::uint64_t done) override { title_->Step(done); }
-  bool stop_requested() override { return title_ && title_->StopRequested(); }
+  // Asked between the steps of the copy and of the flush after it: the windows answer
+  // their events here too, so that a long flush neither freezes them nor loses a stop.
+  bool stop_requested() override {
+    if (!title_) return false;
+    title_->Poll();
+    return title_->StopRequested();
+  }
 
  private:
   std::unique_ptr<vcl::TProgress> title_;
@@ -34,6 +40,10 @@ void show(const Outcome& outcome) {
     return;
   }
   for (const std::string& text : outcome_texts(outcome)) vcl::ShowMessage(text);
+  // Closed too late to stop it (the file was already in place): the window closes once
+  // the user has read what became of NAME.
+  if (vcl::Application->Stop() == vcl::TApplication::StopRequest::kStopAndClose && vcl::Application->MainForm)
+    vcl::Application->MainForm->Close();
 }
 
 }  // namespace
