@@ -18,12 +18,26 @@ constexpr std::size_t kCopyBlock = 1 << 20;
 
 // The system's copy is asked for a chunk at a time, so that the window's percentage
 // moves during a large piece and a request to stop is heard within a tenth of a
-// second: 16 MiB at first, which the kernel copies in about a hundredth of a second,
-// and more while each chunk takes less than that (where the file system shares
-// blocks, a clone of any size is instant, and each call has its cost).
+// second, also on a busy machine: each chunk is sized by the rate of the one before to
+// take about 20 ms (16 MiB at first, about a hundredth of a second on an idle disk),
+// within 1 MiB and 1 GiB (where the file system shares blocks, a clone of any size is
+// instant, and each call has its cost).
 constexpr std::uint64_t kFirstSystemChunk = std::uint64_t{16} << 20;
+constexpr std::uint64_t kSmallestSystemChunk = std::uint64_t{1} << 20;
 constexpr std::uint64_t kLargestSystemChunk = std::uint64_t{1} << 30;
-constexpr auto kQuickChunk = std::chrono::milliseconds(10);
+constexpr auto kChunkTime = std::chrono::milliseconds(20);
+
+// The next chunk: what the last one's rate copies in kChunkTime.
+std::uint64_t next_chunk(std::uint64_t copied, std::chrono::steady_clock::duration took) {
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(took).count();
+  if (nanoseconds <= 0) return kLargestSystemChunk;
+  const long double wanted = static_cast<long double>(copied) *
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(kChunkTime).count() /
+                             static_cast<long double>(nanoseconds);
+  if (wanted >= static_cast<long double>(kLargestSystemChunk)) return kLargestSystemChunk;
+  if (wanted <= static_cast<long double>(kSmallestSystemChunk)) return kSmallestSystemChunk;
+  return static_cast<std::uint64_t>(wanted);
+}
 
 // The set ends at 99: piece 100 would be numbered 00 again. So at most 100 pieces
 // (00 to 99) are open at once.
@@ -141,9 +155,7 @@ Outcome copy_piece(Piece& piece, platform::File& output, const std::string& outp
     const auto started = std::chrono::steady_clock::now();
     std::uint64_t copied = platform::copy_in_system(input, output, left < chunk ? left : chunk);
     if (copied == 0) break;
-    const auto took = std::chrono::steady_clock::now() - started;
-    if (took < kQuickChunk && chunk < kLargestSystemChunk) chunk *= 4;
-    if (took > 5 * kQuickChunk && chunk > kFirstSystemChunk) chunk /= 4;
+    chunk = next_chunk(copied, std::chrono::steady_clock::now() - started);
     left -= copied;
     done += copied;
     progress.copied(done);
