@@ -161,10 +161,10 @@ bool Target::create() {
 
 namespace {
 
-// A flush on a thread of its own, with its own handle to the file: the system cannot
-// cut a flush short, so a stop asked meanwhile is answered at once, and the flush ends
-// by itself, after which the last handle goes and the file with it (it is marked to
-// be deleted on close).
+// A flush on a thread of its own, with its own handle to the file, so that the window
+// keeps answering while it runs. The system cannot cut a flush short: after a stop it
+// is waited for still (the window answering meanwhile), so that the new file is gone
+// when the stop is reported.
 struct Flush {
   HANDLE file;
   BOOL done;
@@ -194,16 +194,13 @@ Target::Finish Target::finish(const std::function<bool()>& stop_requested) {
     delete flush;
     if (!FlushFileBuffers(handle_of(s.file))) return Finish::kFailed;
   } else {
-    while (WaitForSingleObject(thread, 30) == WAIT_TIMEOUT) {
-      if (stop_requested()) {
-        CloseHandle(thread);  // the flush goes on alone; its job is left to it
-        return Finish::kStopped;
-      }
-    }
+    bool stopped = false;
+    while (WaitForSingleObject(thread, 30) == WAIT_TIMEOUT) stopped = stop_requested() || stopped;
     CloseHandle(thread);
     const bool flushed = flush->done != FALSE;
     const DWORD error = flush->error;
     delete flush;
+    if (stopped) return Finish::kStopped;
     if (!flushed) {
       SetLastError(error);
       return Finish::kFailed;
