@@ -325,6 +325,32 @@ TEST(RestoreKeeps, ANamedNewFileGoesOnEveryWayOut) {
   }
 }
 
+// The numbers the C library keeps for itself (32 and 33) end a process by default, and
+// no handler may be set for them: held off while a named new file is pending, one that
+// came then ends the process only once the file is in place, and nothing is left.
+TEST(RestoreKeeps, TheLibrarysOwnSignalsLeaveNoNamedFile) {
+  for (int signal_number = 32; signal_number < SIGRTMIN; ++signal_number) {
+    SCOPED_TRACE(signal_number);
+    TempDir dir;
+    const std::string base = dir / "data";
+    write_file(base, "old");
+    write_file(base + ".01", "one");
+    write_file(base + ".02", "two");
+    auto restore_with_the_signal = [&] {
+      platform::faults::reset();
+      platform::faults::fail(platform::faults::Step::kAnonymousFile, 1);
+      AtEachPiece signal_at_the_second([&](const std::string& piece) {
+        if (piece == base + ".02") kill(getpid(), signal_number);
+      });
+      restore::restore_set(base, signal_at_the_second);
+      std::_Exit(0);
+    };
+    EXPECT_EXIT(restore_with_the_signal(), testing::KilledBySignal(signal_number), "");
+    EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01", "data.02"}));
+    EXPECT_EQ(read_file(base), "onetwo");
+  }
+}
+
 TEST(RestoreKeeps, ASignalGoesOnToTheProgramsOwnHandler) {
   // A handler the program set is not skipped while a named new file is pending: it
   // gets the signal, after the file is gone, and the restore fails with NAME as it was.

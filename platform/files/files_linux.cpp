@@ -12,6 +12,7 @@
 #include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -113,11 +114,31 @@ void remove_pending_and_pass_on(int signal_number, siginfo_t* info, void* contex
   raise(signal_number);
 }
 
+// The numbers the C library keeps for itself (32 and 33 with glibc) end the process by
+// default too, but no handler may be set for them: they are held off instead while a
+// named file is pending, through the system call itself (the library's own call leaves
+// them out), and one that came meanwhile ends the process once the name is gone or in
+// place.
+std::uint64_t library_signals() {
+  // The kernel's real-time signals start at 32; the library's, which programs get, at
+  // SIGRTMIN: those between are the library's.
+  std::uint64_t set = 0;
+  for (int signal_number = 32; signal_number < SIGRTMIN && signal_number <= 64; ++signal_number)
+    set |= std::uint64_t{1} << (signal_number - 1);
+  return set;
+}
+
+void hold_library_signals(bool hold) {
+  static const std::uint64_t set = library_signals();
+  if (set != 0) syscall(SYS_rt_sigprocmask, hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr, sizeof set);
+}
+
 void install_cleanup() {
   static const bool at_exit = std::atexit(remove_pending) == 0;
   (void)at_exit;
   if (installed) return;  // once: our own handler is never taken for the one before
   installed = true;
+  hold_library_signals(true);
   struct sigaction action {};
   action.sa_sigaction = remove_pending_and_pass_on;
   action.sa_flags = SA_SIGINFO;
@@ -137,6 +158,7 @@ void uninstall_cleanup() {
   for (int signal_number = 1; signal_number < NSIG; ++signal_number)
     if (handled[signal_number]) sigaction(signal_number, &previous[signal_number], nullptr);
   installed = false;
+  hold_library_signals(false);
 }
 
 // Every signal held off while it lives, so that none comes between a new file getting
@@ -148,7 +170,11 @@ class SignalsHeld {
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &before_);
   }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  ~SignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    // The library's call lets its own numbers go: held again while a name is pending.
+    if (installed) hold_library_signals(true);
+  }
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 
