@@ -35,10 +35,17 @@ status=0
 [ ! -e "${name}2" ] || fail "the failing set's NAME was made"
 cmp -s out <(cp932 "$name.01 $name.02 ") ||
   fail "standard output: $(od -c out | head -n3)"
-cmp -s err <(printf 'knitbox: FILE RESTORED\nknitbox: SIZE =12 BYTES\n'
+expected=$(printf 'knitbox: FILE RESTORED\nknitbox: SIZE =12 BYTES\n'
   printf 'knitbox: READ ERROR\nknitbox: '; cp932 "${name}2.02"
-  printf '\nknitbox: FILE NOT RESTORED\n') || fail "standard error: $(od -c err | head -n6)"
-check "two sets from one call: status 1, the good one restored, names in code page 932"
+  printf '\nknitbox: FILE NOT RESTORED\n'; printf 'x')
+expected=${expected%x}
+# Then the system's reason, in the system's words (wine's, in its language).
+bytes=$(printf '%s' "$expected" | wc -c)
+head -c "$bytes" err | cmp -s - <(printf '%s' "$expected") ||
+  fail "standard error: $(od -c err | head -n6)"
+tail -c +"$((bytes + 1))" err | LC_ALL=C grep -aq "^knitbox: $(cp932 "${name}2.02"): ." ||
+  fail "no reason after the lines: $(od -c err | tail -n4)"
+check "two sets from one call: status 1, the good one restored, names in code page 932, the reason"
 
 # In a console (a terminal): the names shown as the characters they are, the progress
 # line, then the messages.
