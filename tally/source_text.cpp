@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "texts.h"
+
 namespace tally {
 
 Bom bom_of(std::string_view start) {
@@ -51,10 +53,11 @@ Utf8Count count_utf8(std::string_view raw) {
 }
 
 // Whether the line's code field, after a day number or three spaces, holds a code.
-bool holds_code(std::string_view text) {
-  if (text.size() < 7 || text[2] != ' ') return false;
-  for (const char* code : {"WORK", "NOWK", "EXWK", "\x8b\x78\x89\xc9", "\x97\xd5\x8b\x78", "\x8f\x6f\x8e\xd0"})
-    if (text.compare(3, 4, code) == 0) return true;
+bool holds_code(std::string_view line) {
+  if (line.size() < 7 || line[2] != ' ') return false;
+  for (const char* code : {text::kWork, text::kNotWorked, text::kHolidayWork, text::kLeave,
+                           text::kClosure, text::kOffice})
+    if (line.compare(3, 4, code) == 0) return true;
   return false;
 }
 
