@@ -88,7 +88,7 @@ TEST(KnitboxCommand, EachSetAsExecRestoresIt) {
          write_file(dir / "a.01", "one");
          fs::create_directory(dir / "a");
        },
-       {"-r", "a.01"}, 1, "", {"outfile open error", "a01"}, {}},
+       {"-r", "a.01"}, 1, "", {"outfile open error", "a01", "a: Is a directory"}, {}},
       {"two sets, one failing: the other is restored",
        pieces({{"a.01", "A"}, {"b.02", "B"}, {"c.01", "C1"}, {"c.02", "C2"}}),
        {"-r", "a.01", "b.02", "c.02"}, 1, "a.01 c.01 c.02 ",
@@ -154,6 +154,53 @@ TEST(KnitboxCommand, SaysWhyAfterTheBoxesLines) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, lines({"WRITE ERROR", "data", "FILE NOT RESTORED", "data: No space left on device"}));
   EXPECT_EQ(read_file(base), std::string(50000, 'o'));
+}
+
+// A NAME that cannot be replaced, or not kept as it was, is refused before any piece
+// is read, and the last line says why.
+TEST(KnitboxCommand, SaysWhyNameIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "not root: other users' files and chattr need root";
+  const struct {
+    const char* name;
+    const char* setup;  // shell words run in the folder, on NAME "d"
+    const char* user;   // setpriv's words for who restores
+    const char* reason;
+  } kCases[] = {
+      {"another user's file", "chown 23456:777 d && chmod 666 d",
+       "--reuid=12345 --regid=12345 --groups=777", "another user's file: only root may keep its owner"},
+      {"a group the user is not in", "chown 12345:23456 d",
+       "--reuid=12345 --regid=12345 --clear-groups", "its group is not one of yours: only root may keep it"},
+      {"an immutable file", "chattr +i d", "", "immutable, append-only or sealed (fs-verity)"},
+      {"a file its owner may not write", "chown 12345:12345 d && chmod 444 d",
+       "--reuid=12345 --regid=12345 --clear-groups", "Permission denied"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    write_file(dir / "d", "old");
+    write_file(dir / "d.01", "new");
+    fs::permissions(dir / "d.01", fs::perms::all);
+    ASSERT_TRUE(testing_support::shell("cd '" + dir.path() + "' && " + c.setup));
+    const auto before = file_state(dir / "d");
+    auto launch = command(dir.path(), {"-r", "d.01"});
+    if (*c.user) {
+      Strings words = {"/usr/bin/setpriv"};
+      std::string all = c.user;
+      for (std::size_t at = 0, next; at < all.size(); at = next + 1) {
+        next = all.find(' ', at);
+        if (next == std::string::npos) next = all.size();
+        words.push_back(all.substr(at, next - at));
+      }
+      launch.argv.insert(launch.argv.begin(), words.begin(), words.end());
+    }
+    auto o = testing_support::run(launch);
+    testing_support::shell("chattr -i '" + dir / "d" + "'");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, lines({"outfile open error", "d01", std::string("d: ") + c.reason}));
+    EXPECT_TRUE(file_state(dir / "d") == before);
+    EXPECT_EQ(folder_names(dir.path()), (Strings{"d", "d.01"}));
+  }
 }
 
 // Output that cannot be written is a failure of the command: status 1, and said where

@@ -75,7 +75,10 @@ bool temporary_left(const std::string& folder) {
   return false;
 }
 
-TEST(RestoreKeeps, OwnerGroupAndSpecialBitsAsCpKeepsThem) {
+// The new NAME has the old one's owner, group and special bits, or the restore is
+// refused before any piece is read: a user never takes over another user's file, never
+// moves it out of its group, never drops its setgid bit.
+TEST(RestoreKeeps, OwnerGroupAndSpecialBitsAreKeptOrTheRestoreIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give files to other users";
   const struct {
     const char* name;
@@ -83,39 +86,49 @@ TEST(RestoreKeeps, OwnerGroupAndSpecialBitsAsCpKeepsThem) {
     gid_t gid;
     mode_t mode;
     const char* user;  // setpriv's words; empty: root
-    uid_t want_uid;
-    gid_t want_gid;
-    mode_t want_mode;
+    bool kept;         // false: refused, NAME as it was
   } kCases[] = {
-      {"root keeps another's file theirs, setuid and setgid too", 23456, 777, 06755, "", 23456,
-       777, 06755},
-      {"root's own setuid program", 0, 0, 04755, "", 0, 0, 04755},
-      {"a member of the file's group keeps the group", 23456, 777, 0664,
-       "--reuid=12345 --regid=12345 --groups=777", 12345, 777, 0664},
-      {"setgid goes where the owner could not be kept", 23456, 777, 02775,
-       "--reuid=12345 --regid=12345 --groups=777", 12345, 777, 0775},
-      {"neither kept: the user's own, as a copy they make", 23456, 23456, 0666,
-       "--reuid=12345 --regid=12345 --clear-groups", 12345, 12345, 0666},
+      {"root keeps another's file theirs, setuid and setgid too", 23456, 777, 06755, "", true},
+      {"root's own setuid program", 0, 0, 04755, "", true},
+      {"a user's own file in a group of theirs, setgid", 12345, 777, 02775,
+       "--reuid=12345 --regid=12345 --groups=777", true},
+      {"a user's own file in their own group", 12345, 12345, 0640,
+       "--reuid=12345 --regid=12345 --groups=777", true},
+      {"another user's file, though in the user's group", 23456, 777, 0664,
+       "--reuid=12345 --regid=12345 --groups=777", false},
+      {"another user's private file in a shared folder", 23456, 777, 0600,
+       "--reuid=12345 --regid=12345 --groups=777", false},
+      {"a user's own file in a group they are not in", 12345, 23456, 0644,
+       "--reuid=12345 --regid=12345 --clear-groups", false},
+      {"a setgid file of a group they are not in", 12345, 23456, 02755,
+       "--reuid=12345 --regid=12345 --clear-groups", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    // A group folder: group 777 may make files in it, as anyone may replace c's NAME.
+    // A setgid group folder: group 777 may make files in it, as anyone may replace
+    // c's NAME.
     ASSERT_EQ(chown(dir.path().c_str(), 0, 777), 0);
-    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(dir.path(), fs::perms::all | fs::perms::set_gid);
     const std::string base = dir / "shared";
     write_file(base + ".01", "new bytes");
     fs::permissions(base + ".01", fs::perms::all);
     write_file(base, "old");
     ASSERT_EQ(chown(base.c_str(), c.uid, c.gid), 0);
     ASSERT_EQ(chmod(base.c_str(), c.mode), 0);
+    const auto before = file_state(base);
     auto o = knitjoin_as(c.user, base);
-    EXPECT_EQ(o.status, 0) << o.out << o.err;
-    EXPECT_EQ(read_file(base), "new bytes");
+    if (c.kept) {
+      EXPECT_EQ(o.status, 0) << o.out << o.err;
+      EXPECT_EQ(read_file(base), "new bytes");
+    } else {
+      EXPECT_EQ(o.out, "[message] outfile open error\n[message] " + base + "01\n[result] 1\n");
+      EXPECT_TRUE(file_state(base) == before);
+    }
     struct stat st = stat_of(base);
-    EXPECT_EQ(st.st_uid, c.want_uid);
-    EXPECT_EQ(st.st_gid, c.want_gid);
-    EXPECT_EQ(st.st_mode & 07777, c.want_mode);
+    EXPECT_EQ(st.st_uid, c.uid);
+    EXPECT_EQ(st.st_gid, c.gid);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
     EXPECT_FALSE(temporary_left(dir.path()));
   }
 }
@@ -510,6 +523,178 @@ TEST(RestoreKeeps, AclAttributesAndFlagsOnXfs) {
   EXPECT_EQ(text_of("getfattr --only-values -n user.note"), note);
   EXPECT_EQ(text_of("lsattr -d").substr(0, 22), flags);
   EXPECT_EQ(stat_of(base).st_mode & 07777, 0660u);  // the ACL's mask, as before
+}
+
+// The output of a shell command, its errors too.
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+// What lsattr and xfs_io show of a file's flags, project ID and extent size hints.
+std::string marks_shown(const std::string& path) {
+  std::string shown = output_of("lsattr '" + path + "'");
+  shown = shown.substr(0, shown.find(' '));
+  for (const char* line : {"fsxattr.projid", "fsxattr.extsize", "fsxattr.cowextsize"}) {
+    const std::string all = output_of("xfs_io -r -c stat '" + path + "'");
+    const std::size_t at = all.find(line);
+    if (at != std::string::npos) shown += " " + all.substr(at, all.find('\n', at) - at);
+  }
+  return shown;
+}
+
+// Every inode flag a user or root sets, the project ID and XFS's hints come through:
+// some can be given only to an empty file (no copy-on-write, the extent size hint), one
+// only after the copy (synchronous writes). A user keeps those of a file of their own.
+TEST(RestoreKeeps, InodeFlagsProjectIdAndHintsComeThrough) {
+  const struct {
+    const char* name;
+    const char* type;
+    const char* mkfs;
+    const char* on_empty;  // run on the empty NAME (F) before its bytes are written
+    const char* after;     // and after
+    const char* user;      // setpriv's words; empty: root
+  } kCases[] = {
+      {"noatime, sync and nodump on XFS, with DAX and a project", "xfs", "-q", "",
+       "chattr +A +S +d F && xfs_io -c 'chproj 42' -c 'chattr +x' F", ""},
+      {"an extent size hint on XFS", "xfs", "-q", "xfs_io -c 'extsize 1m' F", "", ""},
+      {"a project and DAX kept by the file's owner", "xfs", "-q", "",
+       "xfs_io -c 'chproj 7' -c 'chattr +x' F && chown 12345:12345 F",
+       "--reuid=12345 --regid=12345 --clear-groups"},
+      {"no copy-on-write on btrfs", "btrfs", "-q", "chattr +C F", "", ""},
+      {"compression on btrfs", "btrfs", "-q", "", "chattr +c F", ""},
+      {"noatime, sync and nodump on ext4", "ext4", "-q", "", "chattr +A +S +d F", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Mounted disk(c.type, c.mkfs);
+    if (!disk.reason().empty()) GTEST_SKIP() << disk.reason();
+    fs::permissions(disk.mount_point(), fs::perms::all);
+    const std::string base = disk.mount_point() + "/data";
+    write_file(base + ".01", "new bytes");
+    fs::permissions(base + ".01", fs::perms::all);
+    write_file(base, "");
+    auto on = [&](const char* commands) {
+      std::string command = commands;
+      for (std::size_t at; (at = command.find(" F")) != std::string::npos;)
+        command.replace(at, 2, " '" + base + "'");
+      return command.empty() || shell(command);
+    };
+    ASSERT_TRUE(on(c.on_empty));
+    {
+      std::FILE* f = std::fopen(base.c_str(), "a");
+      ASSERT_TRUE(f);
+      std::fputs("old", f);
+      std::fclose(f);
+    }
+    ASSERT_TRUE(on(c.after));
+    const std::string before = marks_shown(base);
+    auto o = knitjoin_as(c.user, base);
+    EXPECT_EQ(o.out, base + ".01 [message] FILE RESTORED\nSIZE =9 BYTES\n[result] 0\n") << o.err;
+    EXPECT_EQ(read_file(base), "new bytes");
+    EXPECT_EQ(marks_shown(base), before);
+    shell("chattr -S -A '" + base + "'");
+  }
+}
+
+// What the compare after keeping is there for: with the ACL not given (and every other
+// step done), the restore fails, and NAME keeps its ACL.
+TEST(RestoreKeeps, AnAclThatDidNotComeThroughIsAWriteError) {
+  TempDir dir;
+  const std::string base = dir / "data";
+  write_file(base, "old");
+  write_file(base + ".01", "new bytes");
+  if (!shell("setfacl -m u:daemon:rw '" + base + "'")) GTEST_SKIP() << "no ACLs here";
+  const std::string acl = output_of("getfacl -cn '" + base + "'");
+  platform::faults::reset();
+  platform::faults::fail(platform::faults::Step::kGiveAcl, 1);
+  AtEachPiece nothing([](const std::string&) {});
+  const restore::Outcome o = restore::restore_set(base, nothing);
+  platform::faults::reset();
+  EXPECT_EQ(o.status, restore::Status::kWriteError);
+  EXPECT_NE(o.reason.find("ACL"), std::string::npos) << o.reason;
+  EXPECT_EQ(read_file(base), "old");
+  EXPECT_EQ(output_of("getfacl -cn '" + base + "'"), acl);
+  EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01"}));
+}
+
+// A file another program puts at NAME while the pieces are copied (its own renamed
+// over NAME, or a new one where there was none) is that program's: the restore fails
+// with a WRITE ERROR that says why, and leaves it.
+TEST(RestoreKeeps, ANameTakenByAnotherProgramMeanwhileIsLeftToIt) {
+  const struct {
+    const char* name;
+    const char* old;  // NAME before; nullptr: none; "->": a link to a piece
+    bool by_proc;
+  } kCases[] = {
+      {"an old NAME replaced by a rename", "old", true},
+      {"an old NAME replaced, without /proc", "old", false},
+      {"a NAME made where there was none", nullptr, true},
+      {"a link at NAME replaced", "->", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string base = dir / "data";
+    write_file(base + ".01", "one");
+    write_file(base + ".02", "two");
+    if (c.old && std::string(c.old) == "->") {
+      write_file(dir / "elsewhere", "target");
+      ASSERT_EQ(symlink("elsewhere", base.c_str()), 0);
+    } else if (c.old) {
+      write_file(base, c.old);
+    }
+    AtEachPiece other([&](const std::string& piece) {
+      if (piece != base + ".02") return;
+      write_file(dir / "theirs", "their bytes");
+      std::rename((dir / "theirs").c_str(), base.c_str());
+    });
+    platform::faults::reset();
+    if (!c.by_proc) platform::faults::fail(platform::faults::Step::kNoProc, 1);
+    const restore::Outcome o = restore::restore_set(base, other);
+    platform::faults::reset();
+    EXPECT_EQ(o.status, restore::Status::kWriteError);
+    EXPECT_NE(o.reason.find("another program"), std::string::npos) << o.reason;
+    EXPECT_EQ(read_file(base), "their bytes");
+    EXPECT_FALSE(temporary_left(dir.path()));
+  }
+}
+
+// A new NAME gets exactly what a plain open(O_CREAT, 0666) gives in its folder: the
+// umask's bits, or, in a folder with a default ACL, that ACL and its mask.
+TEST(RestoreKeeps, ANewNameGetsWhatAnyNewFileGetsThere) {
+  const struct {
+    const char* name;
+    mode_t umask;
+    const char* default_acl;  // setfacl -d -m's words; empty: none
+  } kCases[] = {
+      {"a strict umask", 077, ""},
+      {"a usual umask", 022, ""},
+      {"a default ACL that lets the group write", 077, "u::rw,g::rw,o::r,u:daemon:rw"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (*c.default_acl && !shell("setfacl -d -m " + std::string(c.default_acl) + " '" + dir.path() + "'"))
+      GTEST_SKIP() << "no ACLs here";
+    const std::string base = dir / "data";
+    write_file(base + ".01", "new bytes");
+    const mode_t before = umask(c.umask);
+    const int probe = open((dir / "probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    AtEachPiece nothing([](const std::string&) {});
+    const restore::Outcome o = restore::restore_set(base, nothing);
+    umask(before);
+    ASSERT_GE(probe, 0);
+    close(probe);
+    EXPECT_EQ(o.status, restore::Status::kRestored);
+    EXPECT_EQ(stat_of(base).st_mode & 07777, stat_of(dir / "probe").st_mode & 07777);
+    EXPECT_EQ(output_of("getfacl -c '" + base + "'"), output_of("getfacl -c '" + dir / "probe" + "'"));
+  }
 }
 
 // A folder's default ACL gives a new file entries of its own; the replaced NAME keeps

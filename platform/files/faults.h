@@ -16,6 +16,7 @@ enum class Step {
   kGiveMetadata,     // giving the new file the old one's ACL, attributes and flags
   kNoProc,           // finding /proc (as if the machine had none: a chroot, a container)
   kNoPermissions,    // setting the new file's permission bits (as if the file system had none)
+  kGiveAcl,          // giving the new file the old one's access ACL (the rest still given)
 };
 
 // True when this call of the step is to fail.

@@ -100,6 +100,7 @@ class Target {
   // program), or one whose extended attributes the user may not read and so could not
   // keep; a folder in which the user may not make files, one that is itself immutable
   // or append-only, or a sticky one where the user owns neither the folder nor the file.
+  // Why it is not replaceable is last_error_text().
   static Target inspect(const std::string& path);
 
   Target(Target&&) noexcept;
@@ -110,17 +111,21 @@ class Target {
   // Of the file the name leads to (through a link), if any.
   const FileIdentity& identity() const;
 
-  // Makes the new file in the output's folder; false when the folder refuses it.
+  // Makes the new file in the output's folder, and gives it at once what only an empty
+  // file takes: the old one's owner and group, and its inode flags. False when the
+  // folder refuses the file or the old one's owner, group or flags cannot be kept
+  // here (last_error_text() says which).
   bool create();
   File& file();
-  // Gives the new file what made the old one the user's (permission bits, owner and
-  // group, ACL, extended attributes, file flags; on Windows its attributes), checks that
-  // it has all of it, and flushes it to the disk. A flush of a large file takes seconds:
+  // Gives the new file the rest of what made the old one the user's (permission bits,
+  // ACL, extended attributes, synchronous writes; on Windows its attributes), checks
+  // that it has all of it, and flushes it to the disk. A flush of a large file takes seconds:
   // stop_requested is asked every few tens of milliseconds meanwhile (a window answers
   // its events there), and a stop ends the flush, the new file to be discarded.
   enum class Finish { kDone, kFailed, kStopped };
   Finish finish(const std::function<bool()>& stop_requested);
-  // Puts the finished file in the output's place, and makes that durable.
+  // Puts the finished file in the output's place, and makes that durable; false, NAME
+  // untouched, also when another program put a file at the name meanwhile.
   bool put_in_place();
 
  private:

@@ -41,14 +41,6 @@ bool clear_nonblocking(int fd) {
   return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1;
 }
 
-// What a new file gets when no old one is replaced: what the user's umask leaves of
-// rw-rw-rw-, as for any file a program creates.
-mode_t default_mode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 std::string proc_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // Whether the program may name its open files by /proc/self/fd/N: the new file
@@ -61,6 +53,130 @@ bool proc_usable() {
 bool has_attribute(const struct statx& st, std::uint64_t attribute) {
   return (st.stx_attributes & st.stx_attributes_mask & attribute) != 0;
 }
+
+// Why a step failed where the system gave no error of its own (something looked at and
+// found wrong): told in place of errno's words until the next clear_last_error().
+thread_local const char* own_reason = nullptr;
+bool fail_for(const char* reason) {
+  own_reason = reason;
+  return false;
+}
+
+// The inode flags a user or root sets (chattr) that a file made new would lack, or get
+// from its folder where the old one had not: the new file is given exactly the old
+// one's. Immutable and append-only refuse the replacement instead, and the rest
+// (extents, inline data, encryption) are the file system's own record.
+constexpr int kCarriedFlags = FS_NOATIME_FL | FS_SYNC_FL | FS_NOCOW_FL | FS_NODUMP_FL | FS_COMPR_FL |
+                              FS_NOCOMP_FL | FS_JOURNAL_DATA_FL | FS_NOTAIL_FL | FS_SECRM_FL |
+                              FS_UNRM_FL;
+// Those of the extended interface (xfs_io chattr), besides the ones it shares with the
+// above; with them go the project ID and the extent size hints.
+constexpr unsigned kCarriedXflags = FS_XFLAG_REALTIME | FS_XFLAG_EXTSIZE | FS_XFLAG_NODEFRAG |
+                                    FS_XFLAG_FILESTREAM | FS_XFLAG_DAX | FS_XFLAG_COWEXTSIZE;
+
+// What of a file's flags is known, and their values. Read from the file itself where
+// the user may open it (as lsattr does); otherwise only what statx shows anyone.
+struct Marks {
+  int flags_known = 0;  // bits of kCarriedFlags
+  int flags = 0;
+  unsigned xflags_known = 0;  // bits of kCarriedXflags
+  bool rest_known = false;    // the project ID and the extent size hints
+  struct fsxattr x {};
+};
+
+Marks marks_of(int fd) {
+  Marks m;
+  int flags = 0;
+  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+    m.flags_known = kCarriedFlags;
+    m.flags = flags & kCarriedFlags;
+  }
+  if (ioctl(fd, FS_IOC_FSGETXATTR, &m.x) == 0) {
+    m.xflags_known = kCarriedXflags;
+    m.rest_known = true;
+  }
+  return m;
+}
+
+Marks marks_shown(const struct statx& st) {
+  Marks m;
+  const auto shown = [&](std::uint64_t attribute) { return (st.stx_attributes_mask & attribute) != 0; };
+  if (shown(STATX_ATTR_NODUMP)) m.flags_known |= FS_NODUMP_FL;
+  if (shown(STATX_ATTR_COMPRESSED)) m.flags_known |= FS_COMPR_FL;
+  if (has_attribute(st, STATX_ATTR_NODUMP)) m.flags |= FS_NODUMP_FL;
+  if (has_attribute(st, STATX_ATTR_COMPRESSED)) m.flags |= FS_COMPR_FL;
+  if (shown(STATX_ATTR_DAX)) m.xflags_known = FS_XFLAG_DAX;
+  if (has_attribute(st, STATX_ATTR_DAX)) m.x.fsx_xflags = FS_XFLAG_DAX;
+  return m;
+}
+
+// The marks of the new file, which the user may always read: statx's where the
+// flags' calls are not there (a file system without them).
+Marks marks_of_or_shown(int fd) {
+  Marks m = marks_of(fd);
+  struct statx st;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &st) == 0) {
+    const Marks shown = marks_shown(st);
+    if (m.flags_known == 0) m.flags_known = shown.flags_known, m.flags = shown.flags;
+    if (m.xflags_known == 0) m.xflags_known = shown.xflags_known, m.x.fsx_xflags = shown.x.fsx_xflags;
+  }
+  return m;
+}
+
+bool same_marks(const Marks& want, const Marks& got) {
+  if ((want.flags_known & ~got.flags_known) != 0 || (want.xflags_known & ~got.xflags_known) != 0 ||
+      (want.rest_known && !got.rest_known))
+    return false;
+  if (((want.flags ^ got.flags) & want.flags_known) != 0) return false;
+  if (((want.x.fsx_xflags ^ got.x.fsx_xflags) & want.xflags_known) != 0) return false;
+  return !want.rest_known ||
+         (want.x.fsx_projid == got.x.fsx_projid && want.x.fsx_extsize == got.x.fsx_extsize &&
+          want.x.fsx_cowextsize == got.x.fsx_cowextsize);
+}
+
+// Gives the open file the wanted marks, leaving those not known as they are. Some must
+// be given while the file is empty (no copy-on-write, the extent hints, real-time
+// data); synchronous writes are left off until the copy is done, or it would crawl.
+bool give_marks(int fd, const Marks& want, bool with_sync) {
+  Marks wanted = want;
+  if (!with_sync) wanted.flags &= ~FS_SYNC_FL;
+  if (wanted.flags_known != 0) {
+    int now = 0;
+    if (ioctl(fd, FS_IOC_GETFLAGS, &now) != 0) return (wanted.flags & wanted.flags_known) == 0;
+    int next = (now & ~wanted.flags_known) | (wanted.flags & wanted.flags_known);
+    if (next != now && ioctl(fd, FS_IOC_SETFLAGS, &next) != 0) return false;
+  }
+  if (wanted.xflags_known != 0 || wanted.rest_known) {
+    struct fsxattr now {};
+    if (ioctl(fd, FS_IOC_FSGETXATTR, &now) != 0)
+      return (wanted.x.fsx_xflags & wanted.xflags_known) == 0 && !wanted.rest_known;
+    struct fsxattr next = now;
+    next.fsx_xflags = (now.fsx_xflags & ~wanted.xflags_known) | (wanted.x.fsx_xflags & wanted.xflags_known);
+    if (wanted.rest_known) {
+      next.fsx_projid = wanted.x.fsx_projid;
+      next.fsx_extsize = wanted.x.fsx_extsize;
+      next.fsx_cowextsize = wanted.x.fsx_cowextsize;
+    }
+    const bool same = next.fsx_xflags == now.fsx_xflags && next.fsx_projid == now.fsx_projid &&
+                      next.fsx_extsize == now.fsx_extsize && next.fsx_cowextsize == now.fsx_cowextsize;
+    if (!same && ioctl(fd, FS_IOC_FSSETXATTR, &next) != 0) return false;
+  }
+  return true;
+}
+
+// The reasons told where the system gives none.
+constexpr char kOwnerNotKept[] = "another user's file: only root may keep its owner";
+constexpr char kGroupNotKept[] = "its group is not one of yours: only root may keep it";
+constexpr char kFlagsNotKept[] = "its file flags (lsattr) cannot be given to a new file here";
+constexpr char kAclNotKept[] = "its ACL or extended attributes did not come through to the new file";
+constexpr char kReplacedMeanwhile[] = "replaced by another program meanwhile, whose file is kept";
+constexpr char kNotAFileName[] = "not a file name";
+constexpr char kFolderSealed[] = "its folder is immutable or append-only";
+constexpr char kMountedOver[] = "a file is mounted over it";
+constexpr char kStickyFolder[] = "another user's file, in a folder where only its owner may replace it";
+constexpr char kNotARegularFile[] = "not a regular file";
+constexpr char kFileSealed[] = "immutable, append-only or sealed (fs-verity)";
+constexpr char kAttributesUnreadable[] = "its extended attributes cannot all be read, so could not be kept";
 
 // The one cleanup every way out reaches: the named new files of restores under way
 // are removed on exit() (whoever calls it: the program, a window toolkit that lost its
@@ -257,10 +373,11 @@ struct Target::State {
   bool replaceable = false;
   bool exists = false;  // a file (not a link) is there whose attributes to keep
   FileIdentity identity;
+  FileIdentity name_identity;  // of what the name itself is (a link, a file); or unknown: none
   mode_t mode = 0;  // the permission bits to give the new file
   uid_t owner = 0;
   gid_t group = 0;
-  bool nodump = false;  // the one flag a user sets that a new file would not have
+  Marks marks;  // the old file's inode flags
   bool by_proc = false;
   std::string folder_path;  // the folder's path, ending in '/' (or empty: the current one)
   File folder;  // held open for the whole restore
@@ -277,28 +394,62 @@ struct Target::State {
     return by_proc ? proc_path(fd_of(folder)) + "/" + temporary : folder_path + temporary;
   }
 
-  // What made the old file the user's, as cp -p and rsync keep it: the owner and group
-  // where the system allows (root keeps both; anyone else keeps a group they belong
-  // to; where neither can be kept, the new file is the user's own, as a copy they make
-  // would be); setuid and setgid only where both were kept; the ACL and the extended
-  // attributes; the nodump flag.
-  void give_what_made_it_theirs(int fd, mode_t& bits) const {
+  // The old file's owner and group, given to the new file while it is empty: root keeps
+  // both; anyone else keeps a group they belong to, and a file of their own. A file
+  // that would change hands (another user's, or a group the user is not in, setgid
+  // or not) is refused here, before any piece is copied.
+  bool give_owner(int fd) const {
     struct stat now;
-    if (fstat(fd, &now) != 0) return;
-    if (now.st_uid != owner || now.st_gid != group) {
-      if (fchown(fd, owner, group) != 0 && now.st_gid != group &&
-          fchown(fd, static_cast<uid_t>(-1), group) != 0) {
-        // Neither can be kept: the new file stays the user's own.
-      }
-      if (fstat(fd, &now) != 0) return;
+    if (fstat(fd, &now) != 0) return false;
+    if ((now.st_uid != owner || now.st_gid != group) && fchown(fd, owner, group) != 0) {
+      if (now.st_uid != owner) return fail_for(kOwnerNotKept);
+      if (fchown(fd, static_cast<uid_t>(-1), group) != 0) return fail_for(kGroupNotKept);
     }
-    if (now.st_uid != owner || now.st_gid != group) bits &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
-    keep::give(old_ref(), new_ref());
-    int flags = 0;
-    if (nodump && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags |= FS_NODUMP_FL;
-      (void)ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    return true;
+  }
+
+  // Whether the name still leads to what it led to when it was inspected: a file another
+  // program put there meanwhile is that program's, not to be replaced.
+  bool name_unchanged() const {
+    struct stat now;
+    if (fstatat(fd_of(folder), leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+      return errno == ENOENT && !name_identity.known;
+    return same_file(identity_of(now), name_identity);
+  }
+
+  // What must be given while the new file is empty; false, the reason told, where the
+  // old file's owner, group or flags cannot be kept here.
+  bool give_owner_and_marks() const {
+    if (!exists) return true;
+    const int fd = fd_of(file);
+    return give_owner(fd) && (give_marks(fd, marks, false) || fail_for(kFlagsNotKept));
+  }
+
+  // The rest of what made the old file the user's, once the copy is done: its ACL and
+  // extended attributes, its permission bits, synchronous writes; then the check that
+  // the new file has all of it. Never lost in silence: whatever the old file had and
+  // the new one lacks fails the restore, and the old file stays.
+  bool give_the_rest() const {
+    const int fd = fd_of(file);
+    if (!faults::fail_now(faults::Step::kGiveMetadata)) {
+      keep::give(old_ref(), new_ref());
+      (void)give_marks(fd, marks, true);
     }
+    // After the owner: a change of owner clears setuid and setgid. With an ACL, the
+    // group bits are its mask, as they were on the old file.
+    const bool set = faults::fail_now(faults::Step::kNoPermissions) ? (errno = ENOSYS, false)
+                                                                     : fchmod(fd, mode) == 0;
+    if (!set) {
+      // A file system without permissions (FAT through FUSE) shows one mode for every
+      // file, which the old file had too where the new one shows it.
+      struct stat now;
+      if ((errno != ENOSYS && errno != EPERM && errno != EOPNOTSUPP) || fstat(fd, &now) != 0 ||
+          (now.st_mode & 07777) != mode)
+        return false;
+    }
+    if (!same_marks(marks, marks_of_or_shown(fd))) return fail_for(kFlagsNotKept);
+    if (!keep::all_kept(old_ref(), new_ref())) return fail_for(kAclNotKept);
+    return true;
   }
 
   ~State() {
@@ -323,57 +474,77 @@ Target Target::inspect(const std::string& path) {
   auto state = std::make_unique<State>();
   State& s = *state;
   s.path = path;
+  // Not replaceable, and why: the reason given, or (nullptr) the last call's error.
+  auto refused = [&state](const char* reason) {
+    if (reason) own_reason = reason;
+    return Target(std::move(state));
+  };
   s.by_proc = proc_usable();
   const std::string folder = folder_of(path, false);
   s.folder_path = folder;
   s.leaf = path.substr(folder.size());
-  if (s.leaf.empty() || s.leaf == "." || s.leaf == "..") return Target(std::move(state));
+  if (s.leaf.empty() || s.leaf == "." || s.leaf == "..") return refused(kNotAFileName);
   // O_PATH: a folder the user may write and search but not list is still theirs to use.
   int dir = open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return Target(std::move(state));
+  if (dir < 0) return refused(nullptr);
   s.folder = File(dir);
   struct statx folder_st;
   if (statx(dir, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &folder_st) != 0 ||
       faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0)
-    return Target(std::move(state));
+    return refused(nullptr);
   // An append-only or immutable folder takes a new name, but no rename over the old.
-  if (has_attribute(folder_st, STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) return Target(std::move(state));
+  if (has_attribute(folder_st, STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) return refused(kFolderSealed);
 
   struct statx st;
   if (statx(dir, s.leaf.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st) != 0) {
     // Absent: made new. Anything else (a name too long) cannot be written either.
     s.replaceable = errno == ENOENT;
-    s.mode = default_mode();
-    return Target(std::move(state));
+    return refused(nullptr);
   }
   // A file mounted over the name stays where it is: the rename would be refused.
-  if (has_attribute(st, STATX_ATTR_MOUNT_ROOT)) return Target(std::move(state));
+  if (has_attribute(st, STATX_ATTR_MOUNT_ROOT)) return refused(kMountedOver);
   // In a sticky folder (such as /tmp) only the owner of the name or of the folder may
   // replace it.
   if ((folder_st.stx_mode & S_ISVTX) && geteuid() != 0 && st.stx_uid != geteuid() &&
       folder_st.stx_uid != geteuid())
-    return Target(std::move(state));
+    return refused(kStickyFolder);
+  s.name_identity = {true, makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
   if (S_ISLNK(st.stx_mode)) {
     // The link itself is replaced; only its target's identity matters, to refuse a
     // link to one of the pieces.
     struct stat target;
     if (fstatat(dir, s.leaf.c_str(), &target, 0) == 0) s.identity = identity_of(target);
     s.replaceable = true;
-    s.mode = default_mode();
     return Target(std::move(state));
   }
-  if (!S_ISREG(st.stx_mode)) return Target(std::move(state));
-  s.identity = {true, makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
-  // Immutable or append-only, whatever the user may read; and a file its owner made
-  // read-only stays as it is, as cp leaves it.
-  if (has_attribute(st, STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE) ||
-      faccessat(dir, s.leaf.c_str(), W_OK, AT_EACCESS) != 0)
-    return Target(std::move(state));
+  if (S_ISDIR(st.stx_mode)) return errno = EISDIR, refused(nullptr);
+  if (!S_ISREG(st.stx_mode)) return refused(kNotARegularFile);
+  s.identity = s.name_identity;
+  // Immutable or append-only, whatever the user may read; a file its owner made
+  // read-only stays as it is, as cp leaves it; and a file whose contents the system
+  // vouches for (fs-verity) cannot get that back once replaced.
+  if (has_attribute(st, STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE | STATX_ATTR_VERITY))
+    return refused(kFileSealed);
+  if (faccessat(dir, s.leaf.c_str(), W_OK, AT_EACCESS) != 0) return refused(nullptr);
   s.old = File(openat(dir, s.leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  if (!s.old.is_open()) return Target(std::move(state));
+  if (!s.old.is_open()) return refused(nullptr);
   // What cannot be read could not be kept: said now, before any piece is copied.
-  if (!keep::readable(s.old_ref())) return Target(std::move(state));
-  s.nodump = has_attribute(st, STATX_ATTR_NODUMP);
+  if (!keep::readable(s.old_ref())) return refused(kAttributesUnreadable);
+  // Its flags as lsattr reads them, from the file opened for a moment (a read breaks
+  // no lease but another program's right to write alone); where the user may not read
+  // it, what statx shows anyone.
+  s.marks = marks_shown(st);
+  const int look = openat(dir, s.leaf.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (look >= 0) {
+    struct stat seen;
+    if (fstat(look, &seen) == 0 && same_file(identity_of(seen), s.identity)) {
+      const Marks read = marks_of(look);
+      if (read.flags_known != 0) s.marks.flags_known = read.flags_known, s.marks.flags = read.flags;
+      if (read.xflags_known != 0) s.marks.xflags_known = read.xflags_known, s.marks.x = read.x;
+      s.marks.rest_known = read.rest_known;
+    }
+    ::close(look);
+  }
   s.replaceable = true;
   s.exists = true;
   s.mode = st.stx_mode & 07777;
@@ -386,13 +557,15 @@ bool Target::create() {
   State& s = *state_;
   if (faults::fail_now(faults::Step::kCreateTemporary)) return false;
   const int dir = fd_of(s.folder);
-  // Readable by the user alone until it is finished: the old file's permission bits
-  // may be stricter than the umask's.
+  // A replacement is readable by the user alone until it is finished: the old file's
+  // permission bits may be stricter than the umask's. A new NAME gets what any program's
+  // new file gets there (the umask, or the folder's default ACL, and its group).
+  const mode_t mode = s.exists ? 0600 : 0666;
   if (s.by_proc && !faults::fail_now(faults::Step::kAnonymousFile)) {
-    int fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, 0600);
+    int fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, mode);
     if (fd >= 0) {
       s.file = File(fd);
-      return true;
+      return s.give_owner_and_marks();
     }
   }
   // A file system without files that have no name (vfat, exfat, some network file
@@ -400,7 +573,7 @@ bool Target::create() {
   std::string name;
   const SignalsHeld held;
   const bool made = with_new_name(name, [&](const std::string& candidate) {
-    int fd = openat(dir, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+    int fd = openat(dir, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
     if (fd < 0) return false;
     s.file = File(fd);
     return true;
@@ -408,37 +581,13 @@ bool Target::create() {
   if (!made) return false;
   s.temporary = name;
   s.pending_slot = add_pending(dir, name);
-  return true;
+  return s.give_owner_and_marks();
 }
 
 Target::Finish Target::finish(const std::function<bool()>& stop_requested) {
   State& s = *state_;
   const int fd = fd_of(s.file);
-  mode_t mode = s.mode;
-  if (s.exists && !faults::fail_now(faults::Step::kGiveMetadata)) s.give_what_made_it_theirs(fd, mode);
-  // After the owner: a change of owner clears setuid and setgid. With an ACL, the
-  // group bits are its mask, as they were on the old file.
-  const bool set = faults::fail_now(faults::Step::kNoPermissions) ? (errno = ENOSYS, false)
-                                                                   : fchmod(fd, mode) == 0;
-  if (!set) {
-    // A file system without permissions (FAT through FUSE) shows one mode for every
-    // file: a new NAME gets it, as `cat > NAME` would, and an old one had it too.
-    struct stat now;
-    if ((errno != ENOSYS && errno != EPERM && errno != EOPNOTSUPP) || fstat(fd, &now) != 0 ||
-        (s.exists && (now.st_mode & 07777) != s.mode))
-      return Finish::kFailed;
-  }
-  if (s.exists) {
-    // Never lost in silence: whatever the old file had and the new one lacks fails
-    // the restore, and the old file stays.
-    struct statx now;
-    const bool nodump_kept = !s.nodump || (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &now) == 0 &&
-                                           has_attribute(now, STATX_ATTR_NODUMP));
-    if (!nodump_kept || !keep::all_kept(s.old_ref(), s.new_ref())) {
-      errno = 0;  // what was looked at is told by no system error
-      return Finish::kFailed;
-    }
-  }
+  if (s.exists && !s.give_the_rest()) return Finish::kFailed;
   if (faults::fail_now(faults::Step::kSync)) return Finish::kFailed;
   // Written back a part at a time, each a few tens of milliseconds of the disk's work,
   // so that a stop is heard during a flush of gigabytes; fsync then has little left.
@@ -475,9 +624,17 @@ bool Target::put_in_place() {
     s.temporary = name;
     s.pending_slot = add_pending(dir, name);
   }
-  if (!s.file.close() || faults::fail_now(faults::Step::kRename) ||
-      renameat(dir, s.temporary.c_str(), dir, s.leaf.c_str()) != 0)
-    return false;
+  if (!s.file.close() || faults::fail_now(faults::Step::kRename)) return false;
+  // The name must still lead where it did: another program's file put there meanwhile
+  // stays. Where there was none, the rename itself refuses to replace one; otherwise a
+  // look just before it leaves a window of microseconds.
+  if (!s.name_unchanged()) return fail_for(kReplacedMeanwhile);
+  const bool renamed =
+      s.name_identity.known
+          ? renameat(dir, s.temporary.c_str(), dir, s.leaf.c_str()) == 0
+          : renameat2(dir, s.temporary.c_str(), dir, s.leaf.c_str(), RENAME_NOREPLACE) == 0 ||
+                (errno == EINVAL && renameat(dir, s.temporary.c_str(), dir, s.leaf.c_str()) == 0);
+  if (!renamed) return errno == EEXIST ? fail_for(kReplacedMeanwhile) : false;
   s.placed = true;
   drop_pending(s.pending_slot);
   // The rename is done and NAME whole; syncing the folder only makes it survive a power
@@ -537,8 +694,14 @@ std::uint64_t copy_in_system(File& from, File& to, std::uint64_t size) {
   }
 }
 
-std::string last_error_text() { return errno == 0 ? std::string() : std::strerror(errno); }
-void clear_last_error() { errno = 0; }
+std::string last_error_text() {
+  if (own_reason) return own_reason;
+  return errno == 0 ? std::string() : std::strerror(errno);
+}
+void clear_last_error() {
+  errno = 0;
+  own_reason = nullptr;
+}
 
 std::string file_name_of(const std::string& path) {
   return path.substr(folder_of(path, false).size());

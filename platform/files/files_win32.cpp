@@ -100,7 +100,12 @@ Target Target::inspect(const std::string& path) {
   State& s = *state;
   s.path = path;
   // No name at all, or a folder's (a path that ends in a separator).
-  if (path.substr(folder_of(path, true).size()).empty()) return Target(std::move(state));
+  // Each refusal leaves the system's error for what was refused, as its own calls
+  // would have it, so that the reason told is this one's and no older call's.
+  if (path.substr(folder_of(path, true).size()).empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return Target(std::move(state));
+  }
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     s.replaceable = GetLastError() == ERROR_FILE_NOT_FOUND;
@@ -109,15 +114,20 @@ Target Target::inspect(const std::string& path) {
   // A link (a reparse point) is itself replaced; it is opened through only to refuse a
   // link to one of the pieces.
   bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  if (!link && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+  if (!link && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+    SetLastError(ERROR_ACCESS_DENIED);  // what writing to either says
     return Target(std::move(state));
+  }
   HANDLE handle = CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     std::uint64_t size = 0;
     bool disk_file = describe(handle, s.identity, size);
     CloseHandle(handle);
-    if (!disk_file && !link) return Target(std::move(state));  // a device such as NUL or COM1
+    if (!disk_file && !link) {  // a device such as NUL or COM1
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return Target(std::move(state));
+    }
   } else if (!link) {
     return Target(std::move(state));
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "files/faults.h"
 #include "files/keep.h"
 
 namespace platform::keep {
@@ -64,7 +65,8 @@ bool readable(const std::string& old_path) {
 void give(const std::string& old_path, const std::string& new_path) {
   // The libraries report through an error context; the comparison afterwards is what
   // decides, so their words are not needed.
-  (void)perm_copy_file(old_path.c_str(), new_path.c_str(), nullptr);
+  if (!faults::fail_now(faults::Step::kGiveAcl))
+    (void)perm_copy_file(old_path.c_str(), new_path.c_str(), nullptr);
   std::vector<std::string> names;
   if (!carried_names(old_path, names)) return;
   std::string value;

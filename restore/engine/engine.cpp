@@ -192,6 +192,7 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
   // Every allocation the copy needs is made before the output is looked at.
   std::unique_ptr<char[]> buffer(new char[kCopyBlock]);
 
+  platform::clear_last_error();
   platform::Target target = platform::Target::inspect(base_name);
   // A piece that is the output itself (a link to it, or it a link to a piece): like
   // cat, refuse to make a file out of itself. Said first: on Windows the piece held
@@ -200,7 +201,7 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
     if (platform::same_file(p.open.identity, target.identity()))
       return failed(Status::kSameFile, p.name);
   }
-  if (!target.replaceable()) return failed(Status::kOutputRefused, base_name);
+  if (!target.replaceable()) return failed_in_system(Status::kOutputRefused, base_name);
   platform::clear_last_error();
   if (!target.create()) return failed_in_system(Status::kOutputRefused, base_name);
 
