@@ -146,11 +146,17 @@ box=$(wait_window knitbox) || fail "no message box"
 xprop -id "$box" WM_ICON_NAME | grep -q '^WM_ICON_NAME(COMPOUND_TEXT) = "READ ERROR.*写真' ||
   fail "the box's icon name: $(xprop -id "$box" WM_ICON_NAME)"
 xprop -id "$box" _NET_WM_ICON_NAME | grep -q '写真' || fail "$(xprop -id "$box" _NET_WM_ICON_NAME)"
+# A box can be neither maximised nor resized: what the window manager allows it says so.
+actions=$(xprop -id "$box" _NET_WM_ALLOWED_ACTIONS)
+case $actions in
+  *_NET_WM_ACTION_CLOSE*) case $actions in *MAXIMIZE* | *RESIZE*) fail "the box: $actions" ;; esac ;;
+  *) fail "no allowed actions on the box: $actions" ;;
+esac
 xdotool windowactivate --sync "$box" key Return
 wait_gone knitbox || fail "the message box did not close"
 rmdir "$work/写真/写真.tif.04"
 end_window exit
-check "a box naming a Japanese file has its icon name as COMPOUND_TEXT and UTF-8"
+check "a box naming a Japanese file has its icon name as COMPOUND_TEXT and UTF-8; no maximise"
 
 # 6. On a screen of twice the density, twice the size.
 echo "Xft.dpi: 192" | xrdb -merge
