@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <system_error>
+#include <thread>
 
 #include "files/faults.h"
 #include "files/files.h"
@@ -329,6 +331,21 @@ bool with_new_name(std::string& name, Make make) {
   return false;
 }
 
+// Closes a new file that has no name and is not to stay. The file system frees its
+// blocks as it goes, which takes a while for gigabytes (0.4 s for 1.4 GB on ext4):
+// that is done beside, so that a stop or a failure is told at once. A small file is
+// closed here, so that its room is free again before anything else is written.
+void discard(File file) {
+  constexpr off_t kLarge = off_t{64} << 20;
+  struct stat st;
+  if (!file.is_open() || fstat(static_cast<int>(file.native()), &st) != 0 || st.st_size < kLarge) return;
+  try {
+    std::thread([gone = std::move(file)]() mutable { gone.close(); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: closed here after all.
+  }
+}
+
 }  // namespace
 
 bool File::close() {
@@ -454,6 +471,7 @@ struct Target::State {
 
   ~State() {
     const bool named = !temporary.empty() && !placed;
+    if (!named && !placed) discard(std::move(file));
     file.close();
     if (named) {
       unlinkat(fd_of(folder), temporary.c_str(), 0);
@@ -592,7 +610,7 @@ Target::Finish Target::finish(const std::function<bool()>& stop_requested) {
   // Written back a part at a time, each a few tens of milliseconds of the disk's work,
   // so that a stop is heard during a flush of gigabytes; fsync then has little left.
   // Where the system cannot (another file system's rules), fsync does it all.
-  constexpr off_t kPart = off_t{32} << 20;
+  constexpr off_t kPart = off_t{8} << 20;
   struct stat st;
   if (fstat(fd, &st) == 0) {
     for (off_t at = 0; at < st.st_size; at += kPart) {

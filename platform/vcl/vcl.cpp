@@ -135,8 +135,10 @@ void ShowMessage(const std::string& text) {
 
 namespace {
 
-// Often enough that the window repaints smoothly and Windows never takes it for hung.
-constexpr auto kHandleEvery = std::chrono::milliseconds(50);
+// Often enough that a stop is answered at once (within a hundredth of a second, a tenth
+// being what a person notices), the window repaints smoothly, and Windows never takes
+// it for hung; a look for events costs microseconds.
+constexpr auto kHandleEvery = std::chrono::milliseconds(10);
 
 }  // namespace
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # knitbox end to end: the real FLTK window on a headless display, driven with xdotool
 # as a user would. Usage: knitbox_e2e.sh KNITBOX USE_FLTK_CHOOSER DROP_FROM_A_CLOSED_WINDOW
+# X_STOP_PROBE PAUSE_AT_COPY
 set -euo pipefail
 knitbox=$1
 use_fltk_chooser=$2
 drop_from_a_closed_window=$3
+export STOP_PROBE=$4
+pause_at_copy=$5
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
 # The sanitizer build checks our code; the font libraries under FLTK keep some memory
@@ -94,13 +97,19 @@ check_resizable
 check_progress big.01
 end_window exit
 
-# 4b. A restore can be stopped: Escape keeps the window, Alt+F4 (the close box's way)
-# and EXIT end the program, each soon after, NAME as it was. 2.1 GB of sparse pieces on
-# the disk take seconds to restore.
+# 4b. A restore can be stopped, in the copy and in the final flush: Escape keeps the
+# window, Alt+F4 (the close box's way) and EXIT end the program, each answered within
+# a tenth of a second, NAME as it was. The program holds itself at a chosen chunk of
+# the copy, or part of the flush, while the request is made, so the test does not
+# race the restore, however busy the machine; 2.1 GB of pieces on the disk.
 mkdir -p "$work/stop"
 for n in 01 02 03; do truncate -s 700M "$work/stop/big.$n"; done
 cd "$work/stop"
-for way in escape alt+F4 exit; do check_stop "$way" "$work/stop/big" "$knitbox" big.01; done
+held=(env LD_PRELOAD="$pause_at_copy" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0")
+for way in escape alt+F4 exit; do
+  check_stop "$way" "$work/stop/big" "${held[@]}" PAUSE_AT_COPY=3 "$knitbox" big.01
+  check_stop "$way" "$work/stop/big" "${held[@]}" PAUSE_AT_SYNC=2 "$knitbox" big.01
+done
 rm -rf "$work/stop"
 
 # 5. Started with a piece whose name is Japanese (as a desktop's "open with" starts
@@ -116,11 +125,8 @@ check "outer size 737x239, as designed, with openbox's handle"
 xprop -id "$win" WM_CLASS | grep -q '= "knitbox", ' || fail "class $(xprop -id "$win" WM_CLASS)"
 # The icon is set as the window is shown: give the server a moment to have it.
 has_icon() {
-  for _ in $(seq 50); do
-    xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (48 x 48)' && return 0
-    sleep 0.1
-  done
-  return 1
+  WINDOW_WAIT_SECONDS=5 wait_for "the icon on window $win" \
+    eval 'xprop -id "$win" _NET_WM_ICON | grep -q "Icon (48 x 48)"'
 }
 if ! has_icon; then
   # Seen in about one full run of four, also before the window became a module: the
@@ -222,13 +228,8 @@ wait_focus "$dialog" || fail "the dialog did not get the focus"
 xprop -id "$dialog" _NET_WM_STATE | grep -q '_NET_WM_STATE_MODAL' || fail "the dialog is not modal"
 xprop -id "$dialog" _NET_WM_STATE | grep -q '_NET_WM_STATE_SKIP_TASKBAR' || fail "the dialog is in the task bar"
 click "$win" 400 150
-focused=
-for _ in $(seq 30); do
-  sleep 0.1
-  focused=$(xdotool getwindowfocus)
-  [ "$focused" = "$dialog" ] && break
-done
-[ "$focused" = "$dialog" ] || fail "a click on the form took the focus from the dialog"
+WINDOW_WAIT_SECONDS=3 wait_for "the focus back on the dialog" eval '[ "$(xdotool getwindowfocus)" = "$dialog" ]' ||
+  fail "a click on the form took the focus from the dialog"
 xdotool key Return
 wait_gone Open || fail "Return did not confirm the dialog"
 click "$win" 216 100  # EXEC
@@ -280,8 +281,8 @@ xdotool windowactivate --sync "$dialog" key Escape
 wait_gone Open || fail "the dialog did not close"
 "$drop_from_a_closed_window" "$win"
 "$drop_from_a_closed_window" "$win"
-sleep 0.5
-kill -0 "$pid" 2>/dev/null || fail "an X error after the dialog ended knitbox"
+# The window handles its events in order: the box EXEC shows comes after the drops'
+# errors, and only from a window that lived through them.
 click "$win" 216 100  # EXEC
 expect_message '"FILE RESTORED\012SIZE =4 BYTES"'
 end_window exit
@@ -302,14 +303,11 @@ printf 'old NAME' >"$work/fuse/big"
 cd "$work/fuse"
 start_window "$knitbox" big.01
 click "$win" 216 100  # EXEC
-for _ in $(seq 1000); do
-  ls "$work/fuse" | grep -q '^knitbox-.*\.tmp$' && break
-  sleep 0.01
-done
-ls "$work/fuse" | grep -q '^knitbox-.*\.tmp$' || fail "no named new file during the restore"
+wait_for "a named new file" eval 'ls "$work/fuse" | grep -q "^knitbox-.*\.tmp\$"' ||
+  fail "no named new file during the restore"
 kill "${_x_pids[0]}"  # Xvfb
 status=0
-wait "$pid" 2>/dev/null || status=$?
+wait_ended "$pid" "the display's end" 2>/dev/null || status=$?
 [ "$status" -ne 0 ] || fail "knitbox said nothing of losing its display"
 [ "$(cat "$work/fuse/big")" = "old NAME" ] || fail "NAME changed when the display went away"
 ! ls "$work/fuse" | grep -q '^knitbox-' || fail "the named new file was left when the display went away"

@@ -5,7 +5,11 @@
 #   stop_x             stops them (and anything registered with track_pid)
 #   wait_window NAME   waits for a visible window titled NAME, prints its id
 #   wait_gone NAME     waits until no visible window is titled NAME
-# Both wait WINDOW_WAIT_SECONDS at most (60 by default).
+#   wait_ended PID WHAT   waits until the process has ended, prints nothing; fails
+#                      saying WHAT did not end it
+#   wait_for WHAT COMMAND...   runs COMMAND until it succeeds; fails saying WHAT did
+#                      not happen
+# Each waits WINDOW_WAIT_SECONDS at most (60 by default), measured from its start.
 #   click WINDOW X Y   clicks at a point of the window's client area
 #   outer_size WINDOW  prints the window's size with its frame, as WxH
 #   wait_focus WINDOW  waits until the window has the keyboard focus
@@ -27,8 +31,13 @@
 #                      to restore; EXEC, then WAY (escape, alt+F4, exit) stops the
 #                      restore: NAME keeps its bytes and nothing is left beside it;
 #                      escape shows one box and keeps the window, the others end the
-#                      program with status 0. Says how long the stop took, from the
-#                      request to the end of the restore
+#                      program with status 0. Says how long the window took to
+#                      answer. With STOP_PROBE (tests/gui/x_stop_probe.cpp) set, CMD
+#                      holds itself at a chosen point of the restore (pause_at_copy's
+#                      SIGSTOP): the request waits in its queue, and the answer is
+#                      timed from the moment it goes on, from X events, within
+#                      STOP_LIMIT_MS (100 by default); without, from the title's
+#                      percentage, polled, within 1,000 ms
 
 _x_pids=()
 
@@ -87,28 +96,68 @@ stop_x() {
   # Last started first: the programs, then the window manager, then the display.
   for ((i = ${#_x_pids[@]} - 1; i >= 0; i--)); do
     pid=${_x_pids[i]}
+    # A program held stopped (SIGSTOP) takes its signal once it goes on; one that does
+    # not end in 10 s is killed.
     kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    kill -CONT "$pid" 2>/dev/null || true
+    WINDOW_WAIT_SECONDS=10 wait_ended "$pid" "stop_x" 2>/dev/null || {
+      kill -KILL "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    }
   done
   _x_pids=()
 }
 
+# Milliseconds since the epoch, without a process of its own.
+now_ms() {
+  local t=${EPOCHREALTIME/[.,]/}
+  echo $((t / 1000))
+}
+
+wait_for() {
+  local what=$1 limit=${WINDOW_WAIT_SECONDS:-60} deadline
+  shift
+  deadline=$(($(now_ms) + limit * 1000))
+  until "$@" >/dev/null 2>&1; do
+    [ "$(now_ms)" -lt "$deadline" ] || { echo "FAIL: $what did not happen within $limit s" >&2; return 1; }
+    sleep 0.02
+  done
+}
+
+# Whether a child of this shell has ended (a zombie still answers kill -0).
+has_ended() {
+  local state
+  state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) || return 0
+  [ -z "$state" ] || [ "$state" = Z ]
+}
+
+wait_ended() {
+  wait_for "the end of process $1 after $2" has_ended "$1" || return 1
+  wait "$1"
+}
+
+is_held() { [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = T ]; }
+
+# The first visible window titled NAME. A window that goes while xdotool looks through
+# the windows makes it fail (BadWindow): that is only a miss, and it looks again.
+find_window() {
+  local id
+  id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+  [ -n "$id" ] && echo "$id"
+}
+
 wait_window() {
-  local id limit=${WINDOW_WAIT_SECONDS:-60}
-  id=$(timeout "$limit" xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || true
-  [ -n "$id" ] || { echo "FAIL: no window titled $1 within $limit s" >&2; return 1; }
+  local id limit=${WINDOW_WAIT_SECONDS:-60} deadline
+  deadline=$(($(now_ms) + limit * 1000))
+  until id=$(find_window "$1"); do
+    [ "$(now_ms)" -lt "$deadline" ] || { echo "FAIL: no window titled $1 within $limit s" >&2; return 1; }
+    sleep 0.02
+  done
   echo "$id"
 }
 
-wait_gone() {
-  local _ limit=${WINDOW_WAIT_SECONDS:-60}
-  for _ in $(seq $((limit * 10))); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  echo "FAIL: the window titled $1 is still there after $limit s" >&2
-  return 1
-}
+not_visible() { ! xdotool search --onlyvisible --name "^$1\$"; }
+wait_gone() { wait_for "the closing of the window titled $1" not_visible "$1"; }
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
@@ -122,20 +171,16 @@ outer_size() {
 }
 
 # Waits until the window has the keyboard focus (WINDOW_WAIT_SECONDS at most).
-wait_focus() {
-  local _
-  for _ in $(seq $((${WINDOW_WAIT_SECONDS:-60} * 10))); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    xdotool windowactivate "$1" 2>/dev/null || true
-    sleep 0.1
-  done
-  echo "FAIL: window $1 never got the keyboard focus" >&2
+has_focus() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+  xdotool windowactivate "$1" 2>/dev/null
   return 1
 }
+wait_focus() { wait_for "the keyboard focus on window $1" has_focus "$1"; }
 
 # True when a visible window titled NAME appears within SECONDS: for checks that
 # something does not happen, which can only wait a while and look.
-appears_within() { timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+appears_within() { WINDOW_WAIT_SECONDS=$2 wait_window "$1" >/dev/null 2>&1; }
 
 make_pieces() {
   head -c 300001 /dev/urandom >"$1/kept.bin"
@@ -160,7 +205,7 @@ end_window() {
   else
     xdotool windowactivate --sync "$win" key alt+F4
   fi
-  wait "$pid" || status=$?
+  wait_ended "$pid" "the window's $1" || status=$?
   [ "$status" -eq 0 ] || fail "the window's $1 ended the program with status $status"
 }
 
@@ -208,14 +253,9 @@ check_keys() {
 }
 
 check_resizable() {
-  local size _
   xdotool windowsize --sync "$win" 900 400 || true
-  for _ in $(seq 100); do
-    size=$(xdotool getwindowgeometry "$win" | awk '/Geometry:/ { print $2 }')
-    [ "$size" = 900x400 ] && break
-    sleep 0.1
-  done
-  [ "$size" = 900x400 ] || fail "the window could not be resized: $size"
+  wait_for "a resize of the window to 900x400" eval \
+    'xdotool getwindowgeometry "$win" | grep -q "Geometry: 900x400"' || fail "the window could not be resized"
   check "the window can be resized"
 }
 
@@ -230,12 +270,9 @@ check_progress() {
   click "$win" 216 100  # EXEC
   dismiss_message >/dev/null
   # xprop may still be catching up with the title's changes: wait until it has shown
-  # the last one (WINDOW_WAIT_SECONDS at most), then stop it.
-  local _
-  for _ in $(seq $((${WINDOW_WAIT_SECONDS:-60} * 10))); do
-    grep -q '%' "$titles" && tail -n1 "$titles" | grep -q '= "Form1"$' && break
-    sleep 0.1
-  done
+  # the last one, then stop it.
+  wait_for "the title's return to Form1 in xprop's record" eval \
+    'grep -q "%" "$titles" && tail -n1 "$titles" | grep -q "= \"Form1\"\$"' || true
   kill "$spy" 2>/dev/null || true
   grep -Eq '"Form1 - [0-9]+%"' "$titles" || fail "no percentage in the title: $(cat "$titles")"
   tail -n1 "$titles" | grep -q '= "Form1"$' || fail "the title did not return to Form1"
@@ -243,34 +280,37 @@ check_progress() {
   rm -f "$titles"
 }
 
-# Milliseconds since the epoch.
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
 check_stop() {
-  local way=$1 name=$2 started stopped status=0 text _
+  local way=$1 name=$2 started stopped status=0 text took
   shift 2
   printf 'old NAME' >"$name"
   start_window "$@"
   wait_focus "$win" || fail "the window did not get the focus"
   click "$win" 216 100  # EXEC
-  # The restore is under way once the title shows its percentage.
-  for _ in $(seq 1000); do
-    xprop -id "$win" WM_NAME 2>/dev/null | grep -q '%' && break
-    sleep 0.01
-  done
-  xprop -id "$win" WM_NAME | grep -q '%' || fail "the restore did not start"
+  if [ -n "${STOP_PROBE:-}" ]; then
+    wait_for "the restore's pause" is_held "$pid" || fail "the restore did not reach its pause"
+  else
+    # The restore is under way once the title shows its percentage.
+    wait_for "a percentage in the title" eval 'xprop -id "$win" WM_NAME | grep -q "%"' ||
+      fail "the restore did not start"
+  fi
   started=$(now_ms)
   case $way in
     escape) xdotool key Escape ;;
     alt+F4) xdotool key alt+F4 ;;
     exit) click "$win" 316 100 ;;
   esac
+  if [ -n "${STOP_PROBE:-}" ]; then
+    # The request is in the window's queue (the window manager's close message on its
+    # way); the probe lets the process go on.
+    local answer=gone
+    [ "$way" = escape ] && answer=form1
+    took=$("$STOP_PROBE" "$win" "$answer" "$pid") || fail "$way: the window did not answer within 60 s"
+  fi
   if [ "$way" = escape ]; then
     # The restore has ended when the title is the form's own again.
-    for _ in $(seq 6000); do
-      xprop -id "$win" WM_NAME 2>/dev/null | grep -q '= "Form1"$' && break
-      sleep 0.005
-    done
+    [ -n "${STOP_PROBE:-}" ] ||
+      wait_for "the title's return to Form1" eval 'xprop -id "$win" WM_NAME | grep -q "= \"Form1\"\$"'
     stopped=$(now_ms)
     text=$(dismiss_message)
     # Wine's boxes show X their caption alone (BOX_TEXT_SHOWN=no).
@@ -283,16 +323,19 @@ check_stop() {
     end_window exit
   else
     # The restore has ended when the window is gone; the program then ends.
-    for _ in $(seq 6000); do
-      xwininfo -id "$win" 2>/dev/null | grep -q 'IsViewable' || break
-      sleep 0.005
-    done
+    [ -n "${STOP_PROBE:-}" ] ||
+      wait_for "the window's going" eval '! xwininfo -id "$win" | grep -q IsViewable'
     stopped=$(now_ms)
-    wait "$pid" || status=$?
+    wait_ended "$pid" "$way" || status=$?
     [ "$status" -eq 0 ] || fail "$way during a restore ended the program with status $status"
   fi
   [ "$(cat "$name")" = "old NAME" ] || fail "$way during a restore changed NAME"
   ! ls -a "$(dirname "$name")" | grep -q '^knitbox-' || fail "$way during a restore left a file"
-  [ $((stopped - started)) -le 1000 ] || fail "$way took $((stopped - started)) ms to stop the restore"
-  check "$way stopped the restore in $((stopped - started)) ms: NAME as it was, nothing left"
+  if [ -n "${STOP_PROBE:-}" ]; then
+    [ "$took" -le "${STOP_LIMIT_MS:-100}" ] || fail "$way took $took ms to be answered"
+  else
+    took=$((stopped - started))
+    [ "$took" -le 1000 ] || fail "$way took $took ms to stop the restore"
+  fi
+  check "$way stopped the restore, answered in $took ms: NAME as it was, nothing left"
 }

@@ -1,8 +1,9 @@
 // Loaded into a program under test (LD_PRELOAD): stops the process (SIGSTOP) at the
 // copy call numbered PAUSE_AT_COPY, so that a test can send its signal at a chosen
 // point of the restore, whatever the file system (a clone may copy gigabytes at once),
-// and let it go on with SIGCONT. Each call's number goes to the file PAUSE_CALLS, if
-// named, for a test to tell how many calls came after the pause.
+// and let it go on with SIGCONT; or (PAUSE_AT_SYNC) at a part of the final flush. Each
+// copy call's number goes to the file PAUSE_CALLS, if named, for a test to tell how
+// many calls came after the pause.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -51,4 +52,13 @@ extern "C" ssize_t sendfile(int out, int in, off_t* at, size_t size) {
   count_and_maybe_pause();
   using Real = ssize_t (*)(int, int, off_t*, size_t);
   return next<Real>("sendfile")(out, in, at, size);
+}
+
+// The final flush's parts: PAUSE_AT_SYNC stops the process at the part of that number.
+extern "C" int sync_file_range(int fd, off64_t at, off64_t size, unsigned int flags) {
+  static int parts = 0;
+  const char* at_part = std::getenv("PAUSE_AT_SYNC");
+  if (at_part && std::atoi(at_part) == ++parts) kill(getpid(), SIGSTOP);
+  using Real = int (*)(int, off64_t, off64_t, unsigned int);
+  return next<Real>("sync_file_range")(fd, at, size, flags);
 }

@@ -97,23 +97,18 @@ xdotool windowmove --sync "$win" 430 480
 click "$win" 216 100  # EXEC
 box=$(wait_window knitbox) || fail "no message box"
 click "$win" 20 200
-sleep_until_stacked() {
-  local stack
-  for _ in $(seq 20); do
-    stack=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# //; s/, / /g')
-    # Ids in stacking order, bottom first: the box must come after the form.
-    local form_at box_at i=0
-    for id in $stack; do
-      [ "$((id))" = "$((win))" ] && form_at=$i
-      [ "$((id))" = "$((box))" ] && box_at=$i
-      i=$((i + 1))
-    done
-    [ -n "${form_at:-}" ] && [ -n "${box_at:-}" ] && [ "$box_at" -gt "$form_at" ] && return 0
-    sleep 0.1
+# Ids in stacking order, bottom first: the box must come after the form.
+box_above_form() {
+  local stack form_at box_at i=0
+  stack=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# //; s/, / /g')
+  for id in $stack; do
+    [ "$((id))" = "$((win))" ] && form_at=$i
+    [ "$((id))" = "$((box))" ] && box_at=$i
+    i=$((i + 1))
   done
-  return 1
+  [ -n "${form_at:-}" ] && [ -n "${box_at:-}" ] && [ "$box_at" -gt "$form_at" ]
 }
-sleep_until_stacked || fail "the form came in front of its message box"
+WINDOW_WAIT_SECONDS=2 wait_for "the box above the form" box_above_form || fail "the form came in front of its message box"
 xdotool search --onlyvisible --name '^knitbox$' >/dev/null || fail "the message box was hidden"
 dismiss_message >/dev/null
 end_window close
@@ -137,7 +132,7 @@ pid=$!
 track_pid "$pid"
 dismiss_message >/dev/null
 status=0
-wait "$pid" || status=$?
+wait_ended "$pid" "the box's OK" || status=$?
 [ "$status" -eq 2 ] || fail "knitbox.exe --restore ended with status $status, not 2"
 [ ! -e "$work/data.bin" ] || fail "knitbox.exe --restore restored"
 check "knitbox.exe --restore points to knitboxc.exe in a box, status 2"
@@ -148,13 +143,9 @@ start_window run_exe notes.txt
 first=$(wait_window knitbox) || fail "no message box"  # INPUTFILE INVALID
 xdotool windowactivate --sync "$first" key Return
 # The second box has the same title: the one that is not the first.
-box=
-for _ in $(seq 600); do
-  box=$(xdotool search --onlyvisible --name '^knitbox$' 2>/dev/null | grep -vx "$first" | head -n1 || true)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "$box" ] || fail "no second message box"
+second_box() { xdotool search --onlyvisible --name '^knitbox$' 2>/dev/null | grep -vx "$first" | head -n1 | grep .; }
+wait_for "a second message box" second_box || fail "no second message box"
+box=$(second_box)
 box_width=$(xdotool getwindowgeometry "$box" | awk '/Geometry:/ { split($2, s, "x"); print s[1] }')
 echo "the box of \"txt\" is $box_width px wide"
 [ "$box_width" -ge "${CAPTION_BOX_WIDTH:-150}" ] || fail "the box of \"txt\" is only $box_width px wide: its caption is cut"
