@@ -120,7 +120,10 @@ head -c 5000 /dev/urandom >"$work/写真/写真.kept"
 split -d -a 2 --numeric-suffixes=1 -b 2000 "$work/写真/写真.kept" "$work/写真/写真.tif."
 cd "$work/写真"
 start_window "$knitbox" 写真.tif.02
-[ "$(outer_size "$win")" = 737x239 ] || fail "outer size $(outer_size "$win"), not 737x239"
+# The window is mapped first and fitted to its frame once the window manager has
+# framed it: its size settles within moments.
+WINDOW_WAIT_SECONDS=5 wait_for "an outer size of 737x239" eval '[ "$(outer_size "$win")" = 737x239 ]' ||
+  fail "outer size $(outer_size "$win"), not 737x239"
 check "outer size 737x239, as designed, with openbox's handle"
 xprop -id "$win" WM_CLASS | grep -q '= "knitbox", ' || fail "class $(xprop -id "$win" WM_CLASS)"
 # The icon is set as the window is shown: give the server a moment to have it.
@@ -167,7 +170,8 @@ check "a box naming a Japanese file has its icon name as COMPOUND_TEXT and UTF-8
 # 6. On a screen of twice the density, twice the size.
 echo "Xft.dpi: 192" | xrdb -merge
 start_window "$knitbox"
-[ "$(outer_size "$win")" = 1474x478 ] || fail "at 192 dpi the outer size is $(outer_size "$win")"
+WINDOW_WAIT_SECONDS=5 wait_for "an outer size of 1474x478" eval '[ "$(outer_size "$win")" = 1474x478 ]' ||
+  fail "at 192 dpi the outer size is $(outer_size "$win")"
 xrdb -remove
 end_window exit 2
 check "at 192 dpi the window is 1474x478"
@@ -287,6 +291,30 @@ click "$win" 216 100  # EXEC
 expect_message '"FILE RESTORED\012SIZE =4 BYTES"'
 end_window exit
 check "an X error after the desktop's dialog is a warning: knitbox lives and restores"
+
+# 10b. The desktop's dialog talks to the X server over a connection of its own, which
+# the user may end (xkill): on the dialog while it is up, that is a Cancel; on GTK's
+# hidden leader window afterwards, the next FILE finds it gone. Either way knitbox
+# lives, and FILE then opens FLTK's own chooser, through which a piece is taken.
+for target in dialog leader; do
+  start_window "$knitbox"
+  click "$win" 108 100  # FILE
+  dialog=$(wait_window Open) || fail "FILE opened no dialog"
+  if [ "$target" = leader ]; then
+    xdotool windowactivate --sync "$dialog" key Escape
+    wait_gone Open || fail "the dialog did not close"
+    # GTK's windows are the ones that name the process; the form does not.
+    dialog=$(xdotool search --pid "$pid" 2>/dev/null | grep -vx "$((win))" | head -n1)
+    [ -n "$dialog" ] || fail "no window of GTK's connection to end"
+  fi
+  xkill -id "$dialog" >/dev/null
+  [ "$target" = leader ] || wait_gone Open || fail "the killed dialog stayed"
+  choose_piece a.01
+  click "$win" 216 100  # EXEC
+  expect_message '"FILE RESTORED\012SIZE =4 BYTES"'
+  end_window exit
+  check "GTK's connection ended on its $target: knitbox lives, and FLTK's chooser takes a piece"
+done
 
 # 11. The X server goes away during a restore on a file system without files that have
 # no name (here a FUSE one, bindfs; vfat and exfat, where pieces travel, are alike): the

@@ -32,13 +32,13 @@ double now_ms() {
 }
 
 // The title is exactly form (percent < 0), or shows percent% or more.
-bool title_is(Display* d, Window w, const char* form, int percent) {
+bool title_is(Display* d, Window w, const std::string& form, int percent) {
   XTextProperty p;
   bool found = false;
   if (XGetWMName(d, w, &p) && p.value) {
     const char* title = reinterpret_cast<const char*>(p.value);
     const char* dash = strstr(title, " - ");
-    found = percent < 0 ? strcmp(title, form) == 0 : dash && atoi(dash + 3) >= percent;
+    found = percent < 0 ? form == title : dash && atoi(dash + 3) >= percent;
     XFree(p.value);
   }
   return found;
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   XSync(d, False);
   XEvent e;
   if (ask) {
-    while (!title_is(d, w, nullptr, atoi(argv[3]))) XNextEvent(d, &e);
+    while (!title_is(d, w, "", atoi(argv[3]))) XNextEvent(d, &e);
   }
   const double asked = now_ms();
   if (!ask) {
