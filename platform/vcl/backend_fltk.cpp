@@ -15,11 +15,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <initializer_list>
 #include <map>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "files/files.h"
@@ -275,10 +273,27 @@ void make_dialog(Fl_Window& box) {
   XSync(fl_display, False);
 }
 
+// FLTK's own sans-serif, which its file chooser and our message boxes use, as the
+// desktop's Japanese one: file names in Japanese show as themselves, not as boxes.
+// Looked for when the first of them is shown: the form needs it not, and the search
+// (fontconfig's set-up, the faces' files) would keep the window from the screen.
+void use_japanese_sans() {
+  static const bool done = [] {
+    const std::string sans = JapaneseFace("");
+    if (!sans.empty()) {
+      Fl::set_font(FL_HELVETICA, strdup((" " + sans).c_str()));
+      Fl::set_font(FL_HELVETICA_BOLD, strdup(("B" + sans).c_str()));
+    }
+    return true;
+  }();
+  (void)done;
+}
+
 // A modal box with the text and one OK button, centred on the screen. A text wider
 // than three quarters of the screen wraps; one taller is cut at the screen's foot.
 void modal_box(const std::string& caption, const std::string& text, bool error_icon) {
   const ModalScope modal;
+  use_japanese_sans();
   const Fl_Font face = font_for("", false);
   const int size = scaled(kMessageSize);
   fl_font(face, size);
@@ -375,25 +390,10 @@ void fit_frame(Fl_Window& window, const FormResource& r) {
 }  // namespace
 
 void initialize() {
-  // FLTK's own sans-serif, which its file chooser and our message boxes use, as the
-  // desktop's Japanese one: file names in Japanese show as themselves, not as boxes.
-  // Looked for while the display opens, which reads the input method's compose table:
-  // each is a third of the time to the window, and they need nothing of each other.
-  std::future<std::string> sans_face;
-  try {
-    sans_face = std::async(std::launch::async, [] { return JapaneseFace(""); });
-  } catch (const std::system_error&) {
-    sans_face = std::async(std::launch::deferred, [] { return JapaneseFace(""); });
-  }
   Fl::scheme("gtk+");
   Fl::visual(FL_DOUBLE | FL_INDEX);
   Fl::event_dispatch(dispatch);
   screen_dpi = read_screen_dpi();
-  const std::string sans = sans_face.get();
-  if (!sans.empty()) {
-    Fl::set_font(FL_HELVETICA, strdup((" " + sans).c_str()));
-    Fl::set_font(FL_HELVETICA_BOLD, strdup(("B" + sans).c_str()));
-  }
   // The window's class ties it to knitbox.desktop (StartupWMClass) on a desktop; the
   // icon shows in title bars and the task list.
   Fl_Window::default_xclass(kProgramClass);
@@ -428,8 +428,6 @@ void create_window(TForm& form) {
       }
       case ComponentKind::Edit: {
         auto* input = new Fl_Input(x, y, w_, h_);
-        input->textfont(font_for(control->Font));
-        input->textsize(scaled(std::abs(control->Font.Height)));
         input->value(cr.caption ? cr.caption : "");
         w = input;
         break;
@@ -439,25 +437,6 @@ void create_window(TForm& form) {
     }
     if (cr.kind != ComponentKind::Edit && cr.caption)
       w->copy_label(plain_label(cr.caption).c_str());
-    style(w, control->Font);
-    if (cr.kind == ComponentKind::Label) {
-      // Labels size themselves to their captions. A stand-in face wider than the
-      // designer's is drawn smaller only where the caption would run into the control
-      // beside it ("FILE=" into the edit box). FLTK keeps 3 pixels clear on each side
-      // of a left-aligned label.
-      const int room = scaled(label_room(form, *control, r.width - 2 * kFrameSide));
-      w->labelsize(FitFontSize(w->labelsize(), room, [w](int size) {
-        w->labelsize(size);
-        int tw = 0, th = 0;
-        w->measure_label(tw, th);
-        return tw;
-      }));
-      int tw = 0, th = 0;
-      w->measure_label(tw, th);
-      const std::optional<Box> beside = text_box_beside(form, *control);
-      const int top = beside ? CentredTop(scaled(beside->top), scaled(beside->height), th) : y;
-      w->resize(x - 3, top, tw + 6, th);
-    }
     control->Native = w;
   }
   // A form is sizeable and can be maximised; no control is anchored to the right or
@@ -481,6 +460,42 @@ void create_window(TForm& form) {
   form.Native = window;
 }
 
+// The controls' faces and the labels' sizes, which need the fonts: given once the
+// window is on its way to the screen, before its first frame is drawn.
+void style_window(TForm& form) {
+  const FormResource& r = form.Resource;
+  for (TComponent* c : form.Components()) {
+    auto* control = dynamic_cast<TControl*>(c);
+    if (!control || !control->Native) continue;
+    auto* w = static_cast<Fl_Widget*>(control->Native);
+    const ComponentResource& cr = control->Resource;
+    if (cr.kind == ComponentKind::Edit) {
+      auto* input = static_cast<Fl_Input*>(w);
+      input->textfont(font_for(control->Font));
+      input->textsize(scaled(std::abs(control->Font.Height)));
+    }
+    style(w, control->Font);
+    if (cr.kind != ComponentKind::Label) continue;
+    // Labels size themselves to their captions. A stand-in face wider than the
+    // designer's is drawn smaller only where the caption would run into the control
+    // beside it ("FILE=" into the edit box). FLTK keeps 3 pixels clear on each side of
+    // a left-aligned label.
+    const int room = scaled(label_room(form, *control, r.width - 2 * kFrameSide));
+    w->labelsize(FitFontSize(w->labelsize(), room, [w](int size) {
+      w->labelsize(size);
+      int tw = 0, th = 0;
+      w->measure_label(tw, th);
+      return tw;
+    }));
+    int tw = 0, th = 0;
+    w->measure_label(tw, th);
+    const std::optional<Box> beside = text_box_beside(form, *control);
+    const int x = scaled(cr.left), y = scaled(cr.top);
+    const int top = beside ? CentredTop(scaled(beside->top), scaled(beside->height), th) : y;
+    w->resize(x - 3, top, tw + 6, th);
+  }
+}
+
 void destroy_window(TForm& form) {
   delete static_cast<Fl_Double_Window*>(form.Native);
   form.Native = nullptr;
@@ -489,8 +504,12 @@ void destroy_window(TForm& form) {
 void run(TForm& main_form) {
   auto* window = static_cast<Fl_Double_Window*>(main_form.Native);
   // Resizable from the start: a window manager frames such a window with its resize
-  // handles, which fit_frame then measures with the rest of the frame.
+  // handles, which fit_frame then measures with the rest of the frame. Shown first,
+  // styled after: the window manager frames and maps it meanwhile, and the first frame
+  // is drawn only once events are handled, with the faces in place.
   window->show();
+  XFlush(fl_display);  // the request to map it goes now, not with the first drawing
+  style_window(main_form);
   fit_frame(*window, main_form.Resource);
   main_form.Shown();
   while (window->shown()) Fl::wait();
@@ -543,6 +562,7 @@ DialogResult open_dialog(std::string& chosen, std::string& reason) {
   // types is still taken.
   const DialogStart start = PlanOpenDialog(chosen, platform::working_folder(), FL_PATH_MAX);
   if (gtk_dialog_available()) return gtk_open_dialog(start, chosen);
+  use_japanese_sans();
   Fl_Native_File_Chooser dialog;
   dialog.type(Fl_Native_File_Chooser::BROWSE_FILE);
   dialog.title("Open");

@@ -5,7 +5,6 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -65,16 +64,11 @@ bool covers_japanese(FcPattern* font) {
          FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
 }
 
-// One question at a time: the window may ask from a thread of its own while the
-// display opens, and FreeType's library object is shared.
-std::mutex asking;
-
 std::string find_japanese_face(const std::string& designer_face);
 
 }  // namespace
 
 std::string JapaneseFace(const std::string& designer_face) {
-  const std::lock_guard<std::mutex> lock(asking);
   static std::map<std::string, std::string> known;
   if (const auto it = known.find(designer_face); it != known.end()) return it->second;
   return known[designer_face] = find_japanese_face(designer_face);
