@@ -6,7 +6,8 @@
 # openbox, in the same locale, in interleaved rounds; prints each one's median and
 # knitbox's ratio to the hello.
 #   bash bench/time_to_window.sh [ROUNDS]   (15 by default; needs a release build)
-# LANG is kept as it is given (C.UTF-8 when unset).
+# LANG is kept as it is given (C.UTF-8 when unset). BASELINE=OTHER_KNITBOX times another
+# build in the same rounds, for a before-and-after comparison.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-15}
@@ -20,6 +21,12 @@ g++ -std=c++17 -O2 -o "$work/x_map_time" bench/x_map_time.cpp -lX11
 (cd "$work" && fltk-config --compile "$OLDPWD/bench/fltk_hello.cpp" >/dev/null)
 start_x
 programs=("$knitbox" "$work/fltk_hello")
+if [ -n "${BASELINE:-}" ]; then
+  mkdir "$work/baseline"
+  ln -s "$BASELINE" "$work/baseline/knitbox-baseline"
+  # The module is looked for beside the program's real path.
+  programs+=("$work/baseline/knitbox-baseline")
+fi
 command -v xlogo >/dev/null && programs+=(xlogo)
 # One round first, not counted: the first start of each reads its libraries from the disk.
 for p in "${programs[@]}"; do "$work/x_map_time" "$p" >/dev/null 2>&1; done
