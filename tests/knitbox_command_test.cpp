@@ -369,10 +369,14 @@ PausedRun stop_at_copy(const TempDir& dir, const Strings& arguments, int at_copy
 // as a shell's loop needs. A signal the program was started with ignored (nohup) stays
 // ignored, and the restore finishes.
 TEST(KnitboxCommand, EveryStopSignalStopsItAtTheNextChunk) {
+  // Ctrl+C, SIGTERM and SIGHUP, and any other signal whose default ends a program;
+  // one the program was started to ignore (nohup) stays ignored.
   const struct {
     int signal_number;
     bool ignored;
-  } kCases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  } kCases[] = {{SIGINT, false},  {SIGTERM, false},      {SIGHUP, false},      {SIGHUP, true},
+                {SIGQUIT, false}, {SIGUSR1, false},      {SIGALRM, false},     {SIGRTMIN + 2, false},
+                {SIGRTMAX, false}, {SIGUSR2, true}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.ignored ? ", ignored" : ""));
     TempDir dir;

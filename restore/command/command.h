@@ -22,7 +22,7 @@ class CommandConsole {
   virtual int err_terminal_width() = 0;
   // Whether standard output is a terminal too, so that its text shares the line.
   virtual bool out_is_terminal() = 0;
-  // The signal that asked the program to stop (Ctrl+C, SIGTERM, SIGHUP), or 0.
+  // The signal that asked the program to stop (Ctrl+C, SIGTERM, SIGHUP, ...), or 0.
   virtual int stop_signal() = 0;
   // What went wrong writing to standard output or error ("standard output: No space
   // left on device"), or "" when every byte went out.

@@ -27,7 +27,7 @@ inline constexpr char kLinuxHelp[] =
     "      --version           show the version\n"
     "\n"
     "Exit status of --restore: 0 when every set was restored, 1 when any was not,\n"
-    "2 for a usage error, 130/143/129 when stopped by Ctrl+C, SIGTERM or SIGHUP.\n"
+    "2 for a usage error, 128+N when stopped by signal N (130 for Ctrl+C).\n"
     "See man knitbox.\n";
 
 inline constexpr char kWindowsHelp[] =

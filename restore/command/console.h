@@ -1,5 +1,6 @@
 // The command's console on this system: standard output and error, the terminal
-// behind them, and Ctrl+C, SIGTERM and SIGHUP caught as requests to stop.
+// behind them, and Ctrl+C, SIGTERM, SIGHUP and every other signal whose default ends a
+// program (but a fault's) caught as requests to stop.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +43,34 @@ bool write_out(int fd, const std::string& bytes) {
   return true;
 }
 
+// Whether a signal asks the program, from outside, to end: every signal whose default
+// action ends a process (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, the
+// real-time ones...), but those the system sends for a fault of the program's own (a
+// bad address or instruction, a failed assertion), which going on cannot answer.
+bool asks_to_end(int signal_number) {
+  switch (signal_number) {
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGKILL:
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGSYS:
+    case SIGABRT:
+      return false;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 bool SystemConsole::write_to(int fd, const std::string& bytes) {
@@ -55,9 +84,14 @@ bool SystemConsole::write_to(int fd, const std::string& bytes) {
 std::string SystemConsole::failed_output() { return failed_; }
 
 SystemConsole::SystemConsole() {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  // Each is a request to stop, answered by what becomes of NAME: a stop before the
+  // rename leaves NAME as it was and ends the program by that signal; one after it is
+  // declined. One the program was started to ignore (nohup) stays ignored, and the
+  // numbers the C library keeps for itself cannot be asked for.
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
     struct sigaction previous {};
-    if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+    if (!asks_to_end(signal_number) || sigaction(signal_number, nullptr, &previous) != 0 ||
+        previous.sa_handler == SIG_IGN)
       continue;
     struct sigaction action {};
     action.sa_handler = request_stop;
@@ -83,6 +117,10 @@ int SystemConsole::stop_signal() { return stop_request; }
 
 void end_as_stopped(int status) {
   const int signal_number = status - 128;
+  // Some signals' default (SIGQUIT's, say) leaves a core file in the working folder:
+  // a stop that left NAME as it was makes no file of its own.
+  const struct rlimit no_core = {0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
   ::signal(signal_number, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);
