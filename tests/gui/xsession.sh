@@ -205,7 +205,10 @@ end_window() {
   else
     xdotool windowactivate --sync "$win" key alt+F4
   fi
-  wait_ended "$pid" "the window's $1" || status=$?
+  wait_for "the window's going after its $1" eval '! xwininfo -id "$win" | grep -q IsViewable' ||
+    fail "the window's $1 left the window on the screen"
+  # A program under emulation (the 32-bit wine through qemu) takes its time to end.
+  WINDOW_WAIT_SECONDS=$((${WINDOW_WAIT_SECONDS:-60} * 2)) wait_ended "$pid" "the window's $1" || status=$?
   [ "$status" -eq 0 ] || fail "the window's $1 ended the program with status $status"
 }
 
@@ -326,7 +329,7 @@ check_stop() {
     [ -n "${STOP_PROBE:-}" ] ||
       wait_for "the window's going" eval '! xwininfo -id "$win" | grep -q IsViewable'
     stopped=$(now_ms)
-    wait_ended "$pid" "$way" || status=$?
+    WINDOW_WAIT_SECONDS=$((${WINDOW_WAIT_SECONDS:-60} * 2)) wait_ended "$pid" "$way" || status=$?
     [ "$status" -eq 0 ] || fail "$way during a restore ended the program with status $status"
   fi
   [ "$(cat "$name")" = "old NAME" ] || fail "$way during a restore changed NAME"
