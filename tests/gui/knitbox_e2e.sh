@@ -98,8 +98,8 @@ check_progress big.01
 end_window exit
 
 # 4b. A restore can be stopped, in the copy and in the final flush: Escape keeps the
-# window, Alt+F4 (the close box's way) and EXIT end the program, each answered within
-# a tenth of a second, NAME as it was. The program holds itself at a chosen chunk of
+# window, Alt+F4 (the close box's way) and EXIT end the program, each answered at once,
+# NAME as it was. The program holds itself at a chosen chunk of
 # the copy, or part of the flush, while the request is made, so the test does not
 # race the restore, however busy the machine; 2.1 GB of pieces on the disk.
 mkdir -p "$work/stop"

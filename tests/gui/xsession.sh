@@ -36,7 +36,7 @@
 #                      holds itself at a chosen point of the restore (pause_at_copy's
 #                      SIGSTOP): the request waits in its queue, and the answer is
 #                      timed from the moment it goes on, from X events, within
-#                      STOP_LIMIT_MS (100 by default); without, from the title's
+#                      STOP_LIMIT_MS (250 by default); without, from the title's
 #                      percentage, polled, within 1,000 ms
 
 _x_pids=()
@@ -335,7 +335,10 @@ check_stop() {
   [ "$(cat "$name")" = "old NAME" ] || fail "$way during a restore changed NAME"
   ! ls -a "$(dirname "$name")" | grep -q '^knitbox-' || fail "$way during a restore left a file"
   if [ -n "${STOP_PROBE:-}" ]; then
-    [ "$took" -le "${STOP_LIMIT_MS:-100}" ] || fail "$way took $took ms to be answered"
+    # Typically a few tens of milliseconds; the kernel may hold a writer up to 200 ms
+    # when dirty pages pile up (as the copy of gigabytes of zeros makes them), and the
+    # copy step under way finishes first.
+    [ "$took" -le "${STOP_LIMIT_MS:-250}" ] || fail "$way took $took ms to be answered"
   else
     took=$((stopped - started))
     [ "$took" -le 1000 ] || fail "$way took $took ms to stop the restore"
