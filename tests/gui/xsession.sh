@@ -138,20 +138,18 @@ wait_ended() {
 
 is_held() { [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = T ]; }
 
-# The first visible window titled NAME. A window that goes while xdotool looks through
-# the windows makes it fail (BadWindow): that is only a miss, and it looks again.
-find_window() {
-  local id
-  id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-  [ -n "$id" ] && echo "$id"
-}
-
+# The first visible window titled NAME, waited for by xdotool itself. A window that
+# goes while xdotool looks through the windows makes it fail (BadWindow): that is only
+# a miss, and it looks again until the deadline.
 wait_window() {
-  local id limit=${WINDOW_WAIT_SECONDS:-60} deadline
+  local id limit=${WINDOW_WAIT_SECONDS:-60} deadline left
   deadline=$(($(now_ms) + limit * 1000))
-  until id=$(find_window "$1"); do
-    [ "$(now_ms)" -lt "$deadline" ] || { echo "FAIL: no window titled $1 within $limit s" >&2; return 1; }
-    sleep 0.02
+  while :; do
+    left=$(((deadline - $(now_ms) + 999) / 1000))
+    [ "$left" -gt 0 ] || { echo "FAIL: no window titled $1 within $limit s" >&2; return 1; }
+    id=$(timeout "$left" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
+    [ -n "$id" ] && break
+    sleep 0.1
   done
   echo "$id"
 }
@@ -203,6 +201,8 @@ end_window() {
   if [ "$1" = exit ]; then
     click "$win" $((316 * scale)) $((100 * scale))  # EXIT
   else
+    # The window manager closes the window that has the focus: the form's, first.
+    wait_focus "$win" || fail "the window did not get the focus"
     xdotool windowactivate --sync "$win" key alt+F4
   fi
   wait_for "the window's going after its $1" eval '! xwininfo -id "$win" | grep -q IsViewable' ||
