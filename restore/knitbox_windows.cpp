@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "command_texts.h"
-#include "files/files.h"
+#include "files/paths.h"
 #include "knitbox_window.h"
 #include "options.h"
 #include "program_start.h"

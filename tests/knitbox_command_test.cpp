@@ -173,6 +173,10 @@ TEST(KnitboxCommand, SaysWhyNameIsRefused) {
       {"an immutable file", "chattr +i d", "", "immutable, append-only or sealed (fs-verity)"},
       {"a file its owner may not write", "chown 12345:12345 d && chmod 444 d",
        "--reuid=12345 --regid=12345 --clear-groups", "Permission denied"},
+      // In a user namespace that maps root alone, the file's group is none of its groups:
+      // the system refuses to give it, and says why.
+      {"a group a user namespace does not map", "chown 0:777 d", "unshare",
+       "its group cannot be given to a new file: Invalid argument"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -184,15 +188,18 @@ TEST(KnitboxCommand, SaysWhyNameIsRefused) {
     ASSERT_TRUE(testing_support::shell("cd '" + dir.path() + "' && " + c.setup));
     const auto before = file_state(dir / "d");
     auto launch = command(dir.path(), {"-r", "d.01"});
-    if (*c.user) {
-      Strings words = {"/usr/bin/setpriv"};
-      std::string all = c.user;
-      for (std::size_t at = 0, next; at < all.size(); at = next + 1) {
-        next = all.find(' ', at);
-        if (next == std::string::npos) next = all.size();
-        words.push_back(all.substr(at, next - at));
+    if (std::string(c.user) == "unshare") {
+      if (!testing_support::shell("unshare --user --map-root-user true")) {
+        std::printf("left out, no user namespaces here: %s\n", c.name);
+        continue;
       }
-      launch.argv.insert(launch.argv.begin(), words.begin(), words.end());
+      launch.argv.insert(launch.argv.begin(), {"/usr/bin/unshare", "--user", "--map-root-user"});
+    } else if (*c.user) {
+      // Another user may not reach the build tree (a clone under /root): a copy of the
+      // program where they may.
+      std::replace(launch.argv.begin(), launch.argv.end(), std::string(KNITBOX),
+                   testing_support::runnable_by_anyone(KNITBOX));
+      testing_support::as_user(launch, c.user);
     }
     auto o = testing_support::run(launch);
     testing_support::shell("chattr -i '" + dir / "d" + "'");

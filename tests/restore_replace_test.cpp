@@ -12,6 +12,7 @@
 #include "engine.h"
 #include "files/faults_scripted.h"
 #include "files/files.h"
+#include "files/paths.h"
 #include "support/files.h"
 #include "support/restore_run.h"
 
@@ -181,10 +182,10 @@ TEST(RestoreReplace, APieceReopenedAtItsTurnMustStillBeTheFileChecked) {
   for (const auto& c : kCases) {
     write_file(piece, "one");
     platform::OpenFile checked;
-    ASSERT_EQ(platform::find_piece(piece, checked), platform::PieceOpen::kOpened);
+    ASSERT_EQ(platform::find_piece(piece, checked).found, platform::PieceOpen::kOpened);
     EXPECT_FALSE(checked.file.is_open());
     c.change();
-    EXPECT_EQ(platform::reopen_piece(piece, checked), c.taken) << c.name;
+    EXPECT_EQ(platform::reopen_piece(piece, checked).ok(), c.taken) << c.name;
     EXPECT_EQ(checked.file.is_open(), c.taken) << c.name;
   }
 }

@@ -17,6 +17,9 @@ enum class Step {
   kNoProc,           // finding /proc (as if the machine had none: a chroot, a container)
   kNoPermissions,    // setting the new file's permission bits (as if the file system had none)
   kGiveAcl,          // giving the new file the old one's access ACL (the rest still given)
+  kGiveOwner,        // giving the new file the old one's owner and group (as if over quota)
+  kGiveAttribute,    // giving the new file one extended attribute (as if the disk were full)
+  kSteps,            // how many there are
 };
 
 // True when this call of the step is to fail.

@@ -5,7 +5,7 @@
 namespace platform::faults {
 namespace {
 
-constexpr int kSteps = static_cast<int>(Step::kGiveAcl) + 1;
+constexpr int kSteps = static_cast<int>(Step::kSteps);
 
 struct Plan {
   std::array<int, kSteps> fail_at{};  // 0: never

@@ -1,10 +1,32 @@
-// The files of a restore. Every piece is held open from its check to its copy, so the
-// file checked is the file read; the output is never written in place: a new file is
-// made beside it, filled, given what made the old one the user's, flushed to disk, and
-// only then renamed over it, so that NAME is at every instant either the old file or
-// the whole new one. Until then the new file has no name where the system allows it
-// (or is marked to go when it is closed), so that a restore killed midway leaves
-// nothing behind.
+// The files of a restore, and the promise the file layer keeps on every system.
+//
+// Pieces: each is held open from its check to its copy, so the file checked is the file
+// read, and gives exactly the bytes it had when it was checked.
+//
+// NAME is never written in place. The contract, step by step (Target):
+// 1. inspect: everything that would refuse the final rename, or that could not be kept,
+//    is found before anything is written: not a file name, a folder, a device, a file
+//    mounted over the name, one the system seals (immutable, append-only, fs-verity), a
+//    sealed folder or one the user may not write, another user's file in a sticky
+//    folder, one another program holds open (Windows), one whose owner, group, flags,
+//    ACL or attributes cannot be read or kept by this user. What NAME has is read once,
+//    here: its owner, group, whole mode, ACL, attributes and inode flags (on Windows its
+//    security descriptor, attributes and streams, which ReplaceFile carries).
+// 2. create: a new file beside NAME, in its folder held open since the inspection. It
+//    has no name where the system allows (O_TMPFILE), or is marked to be deleted when
+//    closed (Windows); otherwise its name is recorded, with every signal that could end
+//    the process held off meanwhile, for the one cleanup every way out reaches.
+//    What only an empty file takes (owner, group, some flags) is given now.
+// 3. finish: the rest of what NAME had is given, then compared with NAME as it is now,
+//    as one set: anything NAME had that the new file lacks fails the restore (never lost
+//    in silence), and a change another program made to NAME meanwhile is carried or
+//    refused (kChangedMeanwhile), never undone. Then the new file is flushed to the disk,
+//    a part at a time, asking between the parts whether to stop.
+// 4. put_in_place: the identity check (the name still leads to the very file inspected,
+//    or still to nothing, or to the same link), then the rename over NAME: the one point
+//    of no return. Before it, on every failure and every stop, NAME is exactly as it was
+//    and nothing is left; after it, NAME is the whole new file.
+// Every step gives a Result: done, or what failed and the system's error for it.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +34,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "files/result.h"
 
 namespace platform {
 
@@ -37,7 +61,7 @@ class File {
 
   File() = default;
   explicit File(Native native) : native_(native) {}
-  ~File() { close(); }
+  ~File() { (void)close(); }
   File(File&& other) noexcept : native_(other.native_) { other.native_ = kNone; }
   File& operator=(File&& other) noexcept;
   File(const File&) = delete;
@@ -45,8 +69,8 @@ class File {
 
   bool is_open() const { return native_ != kNone; }
   Native native() const { return native_; }
-  // False when the system reports an error on closing (a write that failed late).
-  bool close();
+  // The system's error on closing (a write that failed late).
+  Result close();
 
  private:
   Native native_ = kNone;
@@ -69,94 +93,67 @@ enum class PieceOpen {
   kTooMany,  // the process may open no more files: nothing is known of this one yet
 };
 
+struct PieceLook {
+  PieceOpen found = PieceOpen::kMissing;
+  Result why;  // for kRefused and kTooMany
+};
+
 // Opens an existing regular file for reading. Never waits: a named pipe without a
 // writer is refused at once.
-PieceOpen open_piece(const std::string& path, OpenFile& piece);
+PieceLook open_piece(const std::string& path, OpenFile& piece);
 
 // Checks a piece as open_piece does, but without keeping it open, for when no more
 // files may be held: piece gets its identity and size, its file stays closed.
-PieceOpen find_piece(const std::string& path, OpenFile& piece);
+PieceLook find_piece(const std::string& path, OpenFile& piece);
 
-// Opens a piece that find_piece checked; false unless it is still the same file, of
-// the same size (or still of a size the system does not know).
-bool reopen_piece(const std::string& path, OpenFile& piece);
+// Opens a piece that find_piece checked; kPieceChanged unless it is still the same
+// file, of the same size (or still of a size the system does not know).
+Result reopen_piece(const std::string& path, OpenFile& piece);
 
-// The output of one restore, from the look at its name to the rename over it: it holds
-// the folder and the old file, knows what the new file is to keep, makes the new file
-// and puts it in place. Until then the new file has no name where the system allows it;
-// where it needs one, the name is kTemporaryPrefix + 8 hexadecimal digits +
-// kTemporarySuffix, and it is removed on every way out of the program but the hardest
-// kill: a failure, a signal that ends the process, exit() from anywhere.
+// The output of one restore, from the look at its name to the rename over it (the
+// steps above). Where the new file needs a name, it is kTemporaryPrefix + 8
+// hexadecimal digits + kTemporarySuffix.
 class Target {
  public:
   static constexpr char kTemporaryPrefix[] = "knitbox-";
   static constexpr char kTemporarySuffix[] = ".tmp";
 
   // Looks at the output's name without following a link at the name itself: a link is
-  // replaced, never written through. Not replaceable: an empty name or one that names
-  // a folder; a folder, a named pipe, a device, a socket or a mount point of that name;
-  // a file the user may not write, one the system keeps from being replaced (immutable
-  // or append-only, whatever the user may read; on Windows held open by another
-  // program), or one whose extended attributes the user may not read and so could not
-  // keep; a folder in which the user may not make files, one that is itself immutable
-  // or append-only, or a sticky one where the user owns neither the folder nor the file.
-  // Why it is not replaceable is last_error_text().
+  // replaced, never written through.
   static Target inspect(const std::string& path);
 
   Target(Target&&) noexcept;
   Target& operator=(Target&&) noexcept;
   ~Target();
 
-  bool replaceable() const;
-  // Of the file the name leads to (through a link), if any.
+  // Why NAME cannot be replaced; ok() when it can.
+  const Result& refusal() const;
+  // Of the file the name leads to (through a link), if any: a piece that is NAME
+  // itself is refused by the caller.
   const FileIdentity& identity() const;
 
-  // Makes the new file in the output's folder, and gives it at once what only an empty
-  // file takes: the old one's owner and group, and its inode flags. False when the
-  // folder refuses the file or the old one's owner, group or flags cannot be kept
-  // here (last_error_text() says which).
-  bool create();
+  Result create();
   File& file();
-  // Gives the new file the rest of what made the old one the user's (permission bits,
-  // ACL, extended attributes, synchronous writes; on Windows its attributes), checks
-  // that it has all of it, and flushes it to the disk. A flush of a large file takes seconds:
-  // stop_requested is asked every few tens of milliseconds meanwhile (a window answers
-  // its events there), and a stop ends the flush, the new file to be discarded.
-  enum class Finish { kDone, kFailed, kStopped };
-  Finish finish(const std::function<bool()>& stop_requested);
-  // Puts the finished file in the output's place, and makes that durable; false, NAME
-  // untouched, also when another program put a file at the name meanwhile.
-  bool put_in_place();
+  // stop_requested is asked every few tens of milliseconds while the file is flushed;
+  // a stop gives Reason::kStopped, the new file to be discarded.
+  Result finish(const std::function<bool()>& stop_requested);
+  Result put_in_place();
+
+  struct State;
 
  private:
-  struct State;
   explicit Target(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
 
-// The folder part of a path, with its closing separator: what a file name beside the
-// path's last component is appended to; empty for a bare name. On Windows both
-// separators and a drive's colon count, and a double-byte character's second byte is
-// never taken for a separator.
-std::string folder_of(const std::string& path, bool windows_names);
-
-// The path's last component, by this system's rule for names: what follows folder_of.
-std::string file_name_of(const std::string& path);
-
-// A new name for the new file of output_path, in its folder, each call another.
-std::string temporary_beside(const std::string& output_path, bool windows_names);
-
-// The path made absolute against the working folder, as a file dialog would name the
-// same file; unchanged when it already is, or when the working folder is unknown.
-std::string absolute_path(const std::string& path);
-
-// The working folder, or an empty string when the system cannot tell it.
-std::string working_folder();
-
-// Reads up to size bytes: the count read, 0 at the end of the file, -1 on an error.
-std::int64_t read_some(File& from, char* buffer, std::size_t size);
-// Writes all size bytes; false on an error.
-bool write_all(File& to, const char* buffer, std::size_t size);
+// Reads up to size bytes: how many (0 at the end of the file), or why not.
+struct Transfer {
+  std::uint64_t count = 0;
+  Result why;
+};
+Transfer read_some(File& from, char* buffer, std::size_t size);
+// Writes all size bytes.
+Result write_all(File& to, const char* buffer, std::size_t size);
 // Lets the system copy up to size bytes from one file to the other, each from its
 // current position, where it can do so without the bytes passing through the
 // program (sharing the blocks where the file system can). The count copied; 0 where
@@ -164,10 +161,8 @@ bool write_all(File& to, const char* buffer, std::size_t size);
 // copies the rest itself, and its reads and writes tell which side failed.
 std::uint64_t copy_in_system(File& from, File& to, std::uint64_t size);
 
-// The system's last error, as its own words ("Permission denied", "No space left on
-// device"), or "" when the last call set none; and forgetting it, before a step whose
-// failure is to be told.
-std::string last_error_text();
-void clear_last_error();
+// The system's own words for one of its errors ("Permission denied", "No space left
+// on device"), in the user's language where the system has it.
+std::string system_words(int system_error);
 
 }  // namespace platform

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 
+#include "process/signals.h"
 #include "process/startup.h"
 
 namespace platform {
@@ -22,10 +22,7 @@ StandardStreams guard_standard_streams() {
   return streams;
 }
 
-void report_write_failures() {
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-}
+void report_write_failures() { signals::let_writes_fail(); }
 
 void allow_many_open_files() {
   struct rlimit limit;

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "files/files.h"
+#include "files/paths.h"
 #include "text/cp932.h"
 #include "vcl/backend.h"
 #include "vcl/face.h"

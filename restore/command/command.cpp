@@ -9,9 +9,10 @@
 #include "command_texts.h"
 #include "engine_texts.h"
 #include "engine.h"
-#include "files/files.h"
+#include "files/paths.h"
 #include "outcome_texts.h"
 #include "piece_name.h"
+#include "reason_texts.h"
 
 namespace restore {
 namespace {
@@ -127,9 +128,9 @@ int restore_one(const std::string& path, CommandConsole& console) {
   }
   for (const std::string& text : outcome_texts(outcome)) say(console, text);
   // After the design's lines, why, as cat would say it: "knitbox: f.03: Permission denied".
-  if (outcome.status != Status::kRestored && outcome.status != Status::kStopped &&
-      !outcome.reason.empty())
-    say(console, outcome.file + ": " + outcome.reason);
+  const std::string why = reason_text(outcome.cause, Language::kEnglish);
+  if (outcome.status != Status::kRestored && outcome.status != Status::kStopped && !why.empty())
+    say(console, outcome.file + ": " + why);
   // The status says what became of NAME: the signal's only where the stop left it
   // as it was.
   if (outcome.status == Status::kStopped) return 128 + console.stop_signal();

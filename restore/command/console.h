@@ -1,6 +1,6 @@
 // The command's console on this system: standard output and error, the terminal
-// behind them, and Ctrl+C, SIGTERM, SIGHUP and every other signal whose default ends a
-// program (but a fault's) caught as requests to stop.
+// behind them, and the requests to stop (Ctrl+C, SIGTERM, SIGHUP and every other signal
+// sent to end the program; on Windows the console's Ctrl+C and close).
 #pragma once
 
 #include <string>
@@ -12,7 +12,7 @@ namespace restore {
 
 class SystemConsole : public CommandConsole {
  public:
-  // Catches the stop requests from here on; a signal the process was started with
+  // Takes the stop requests from here on; a signal the process was started with
   // ignored (nohup, a background job) stays ignored.
   SystemConsole();
   void out(const std::string& bytes) override;

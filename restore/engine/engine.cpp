@@ -48,12 +48,8 @@ struct Piece {
   platform::OpenFile open;
 };
 
-Outcome failed(Status status, std::string file) { return {status, std::move(file), 0, {}}; }
-
-// A failure of the step just taken, with the system's words for it. Each step that
-// can fail this way starts with clear_last_error(), so that no older error is told.
-Outcome failed_in_system(Status status, std::string file) {
-  return {status, std::move(file), 0, platform::last_error_text()};
+Outcome failed(Status status, std::string file, platform::Result cause = {}) {
+  return {status, std::move(file), 0, cause};
 }
 
 // The number text of piece n, or nullptr when EDITZ had no memory for it.
@@ -64,7 +60,7 @@ const char* number_of(int n) {
 
 platform::PieceOpen look_at(const std::string& name) {
   platform::OpenFile probe;
-  return platform::find_piece(name, probe);
+  return platform::find_piece(name, probe).found;
 }
 
 // Whether a piece of that name is there, readable or not.
@@ -113,26 +109,25 @@ Outcome open_set(const std::string& base_name, std::vector<Piece>& set) {
     const char* number = number_of(n);
     if (!number) return failed(Status::kMemoryShortage, base_name);
     Piece piece{base_name + "." + number, {}};
-    platform::clear_last_error();
-    platform::PieceOpen found = holding ? platform::open_piece(piece.name, piece.open)
-                                        : platform::find_piece(piece.name, piece.open);
-    if (found == platform::PieceOpen::kTooMany) {
+    platform::PieceLook look = holding ? platform::open_piece(piece.name, piece.open)
+                                       : platform::find_piece(piece.name, piece.open);
+    if (look.found == platform::PieceOpen::kTooMany) {
       holding = false;
       constexpr std::size_t kRoom = 4;
       for (std::size_t i = set.size(); i-- > 0 && i + kRoom >= set.size();)
-        set[i].open.file.close();
-      platform::clear_last_error();
-      found = platform::find_piece(piece.name, piece.open);
+        (void)set[i].open.file.close();
+      look = platform::find_piece(piece.name, piece.open);
     }
-    switch (found) {
+    switch (look.found) {
       case platform::PieceOpen::kMissing:
         // Without a first piece nothing is restored, and NAME is not touched.
         if (!set.empty() && later_piece_exists(base_name, n))
-          return {Status::kReadError, piece.name, 0, text::kMissingBeforeLater};
+          return failed(Status::kReadError, piece.name,
+                        platform::Result::failed(platform::Reason::kMissingBeforeLater));
         return {};
       case platform::PieceOpen::kRefused:
       case platform::PieceOpen::kTooMany:
-        return failed_in_system(Status::kReadError, piece.name);
+        return failed(Status::kReadError, piece.name, look.why);
       case platform::PieceOpen::kOpened:
         set.push_back(std::move(piece));
         break;
@@ -164,15 +159,14 @@ Outcome copy_piece(Piece& piece, platform::File& output, const std::string& outp
   while (to_the_end || left > 0) {
     std::size_t want =
         to_the_end || left > kCopyBlock ? kCopyBlock : static_cast<std::size_t>(left);
-    platform::clear_last_error();
-    std::int64_t got = platform::read_some(input, buffer, want);
-    if (got < 0) return failed_in_system(Status::kReadError, piece.name);
-    if (got == 0 && !to_the_end) return {Status::kReadError, piece.name, 0, text::kPieceCutShort};
-    if (got == 0) break;
-    const auto count = static_cast<std::size_t>(got);
-    platform::clear_last_error();
-    if (!platform::write_all(output, buffer, count))
-      return failed_in_system(Status::kWriteError, output_name);
+    const platform::Transfer got = platform::read_some(input, buffer, want);
+    if (!got.why.ok()) return failed(Status::kReadError, piece.name, got.why);
+    if (got.count == 0 && !to_the_end)
+      return failed(Status::kReadError, piece.name, platform::Result::failed(platform::Reason::kCutShort));
+    if (got.count == 0) break;
+    const auto count = static_cast<std::size_t>(got.count);
+    if (const platform::Result put = platform::write_all(output, buffer, count); !put.ok())
+      return failed(Status::kWriteError, output_name, put);
     left -= to_the_end ? 0 : count;
     done += count;
     progress.copied(done);
@@ -192,7 +186,6 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
   // Every allocation the copy needs is made before the output is looked at.
   std::unique_ptr<char[]> buffer(new char[kCopyBlock]);
 
-  platform::clear_last_error();
   platform::Target target = platform::Target::inspect(base_name);
   // A piece that is the output itself (a link to it, or it a link to a piece): like
   // cat, refuse to make a file out of itself. Said first: on Windows the piece held
@@ -201,9 +194,9 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
     if (platform::same_file(p.open.identity, target.identity()))
       return failed(Status::kSameFile, p.name);
   }
-  if (!target.replaceable()) return failed_in_system(Status::kOutputRefused, base_name);
-  platform::clear_last_error();
-  if (!target.create()) return failed_in_system(Status::kOutputRefused, base_name);
+  if (!target.refusal().ok()) return failed(Status::kOutputRefused, base_name, target.refusal());
+  if (const platform::Result made = target.create(); !made.ok())
+    return failed(Status::kOutputRefused, base_name, made);
 
   std::uint64_t total = 0;
   for (const Piece& p : set) total += p.open.size;
@@ -212,32 +205,26 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
   for (Piece& p : set) {
     if (progress.stop_requested()) return failed(Status::kStopped, base_name);
     progress.piece(p.name);
-    platform::clear_last_error();
-    if (!p.open.file.is_open() && !platform::reopen_piece(p.name, p.open))
-      return failed_in_system(Status::kReadError, p.name);
+    if (!p.open.file.is_open()) {
+      if (const platform::Result reopened = platform::reopen_piece(p.name, p.open); !reopened.ok())
+        return failed(Status::kReadError, p.name, reopened);
+    }
     outcome = copy_piece(p, target.file(), base_name, buffer.get(), done, progress);
-    p.open.file.close();
+    (void)p.open.file.close();
     if (outcome.status != Status::kRestored) return outcome;
   }
   // Flushing a large file to the disk takes seconds: a stop asked meanwhile is heard
   // there, and still leaves NAME as it was.
-  platform::clear_last_error();
-  switch (target.finish([&] { return progress.stop_requested(); })) {
-    case platform::Target::Finish::kFailed:
-      return failed_in_system(Status::kWriteError, base_name);
-    case platform::Target::Finish::kStopped:
-      return failed(Status::kStopped, base_name);
-    case platform::Target::Finish::kDone:
-      break;
-  }
+  const platform::Result finished = target.finish([&] { return progress.stop_requested(); });
+  if (finished.reason == platform::Reason::kStopped) return failed(Status::kStopped, base_name);
+  if (!finished.ok()) return failed(Status::kWriteError, base_name, finished);
   if (progress.stop_requested()) return failed(Status::kStopped, base_name);
   // The rename is the one point of no return. Up to it NAME is the old file, and a
   // stop asked meanwhile is a stop, also where it made the rename fail (the cleanup of
   // a named new file removes it); once it is done, NAME is restored, whatever came.
-  platform::clear_last_error();
-  if (!target.put_in_place()) {
+  if (const platform::Result placed = target.put_in_place(); !placed.ok()) {
     if (progress.stop_requested()) return failed(Status::kStopped, base_name);
-    return failed_in_system(Status::kWriteError, base_name);
+    return failed(Status::kWriteError, base_name, placed);
   }
   return {Status::kRestored, {}, done, {}};
 }

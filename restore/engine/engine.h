@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "files/result.h"
+
 namespace restore {
 
 enum class Status {
@@ -23,7 +25,7 @@ struct Outcome {
   Status status = Status::kRestored;
   std::string file;         // the file the failure concerns: a piece, or NAME
   std::uint64_t bytes = 0;  // bytes restored
-  std::string reason;       // why, in the system's words where it gave any; or ""
+  platform::Result cause;   // why it failed, where more than the status can say
 };
 
 // Told how far a restore is.

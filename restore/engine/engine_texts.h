@@ -1,5 +1,6 @@
-// Every text the restore itself says, in code page 932 (here all of it ASCII): the
-// outcome's words, the refusal of a chosen path, EDITZ's own message.
+// The restore's own words in its message boxes, in code page 932 (here all of it
+// ASCII): the outcome's words, the refusal of a chosen path, EDITZ's own message. Why a
+// restore failed is said in reason_texts.h, in the user's language.
 #pragma once
 
 namespace restore::text {
@@ -18,11 +19,6 @@ inline constexpr char kMemoryShortage[] = "MEMORY SHORTAGE";  // also what EDITZ
 inline constexpr char kNotRestored[] = "FILE NOT RESTORED";
 // The first line when the user stopped the restore, NAME as it was.
 inline constexpr char kStopped[] = "RESTORE STOPPED";
-
-// Why a piece could not be read, where the system gave no words for it: the command
-// says them after the design's lines.
-inline constexpr char kMissingBeforeLater[] = "missing, while later pieces are there";
-inline constexpr char kPieceCutShort[] = "shorter than when it was checked";
 
 // EDITZ's own message when it gets no memory.
 inline constexpr char kEditzMemoryShortage[] = "EDITZ ERROR MEMORY SHORTAGE\n";

@@ -4,7 +4,7 @@
 
 #include "Unit1.h"
 #include "editz.h"
-#include "files/files.h"
+#include "files/paths.h"
 #include "window_texts.h"
 
 extern "C" int knitbox_window(const char* piece) {

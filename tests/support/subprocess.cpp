@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <csignal>
 #include <stdexcept>
@@ -117,6 +119,46 @@ Outcome run(const Launch& launch) {
   }
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return outcome;
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+std::string runnable_by_anyone(const std::string& program) {
+  namespace fs = std::filesystem;
+  // One folder for the test process, open to everyone, gone when the process ends.
+  static const std::string folder = [] {
+    std::string made = (fs::temp_directory_path() / "knitrost-run-XXXXXX").string();
+    if (!mkdtemp(&made[0])) throw std::runtime_error("cannot make a folder for programs");
+    fs::permissions(made, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    static const std::string removed_at_exit = made;
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(removed_at_exit, ignored);
+    });
+    return made;
+  }();
+  const std::string copy = folder + "/" + fs::path(program).filename().string();
+  std::error_code error;
+  if (!fs::exists(copy, error)) {
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+  return copy;
+}
+
+void as_user(Launch& launch, const std::string& setpriv_words) {
+  if (setpriv_words.empty()) return;
+  std::vector<std::string> words = {"/usr/bin/setpriv"};
+  for (std::size_t at = 0, next; at < setpriv_words.size(); at = next + 1) {
+    next = setpriv_words.find(' ', at);
+    if (next == std::string::npos) next = setpriv_words.size();
+    if (next > at) words.push_back(setpriv_words.substr(at, next - at));
+  }
+  launch.argv.insert(launch.argv.begin(), words.begin(), words.end());
 }
 
 }  // namespace testing_support

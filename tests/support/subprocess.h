@@ -42,4 +42,13 @@ struct Launch {
 
 Outcome run(const Launch& launch);
 
+// The program where a user other than the test's own may run it: the build tree may lie
+// in a folder only its owner enters (a clone under /root, a folder mktemp -d made), so
+// a copy is made, once, in a folder open to everyone, and removed at the end.
+std::string runnable_by_anyone(const std::string& program);
+
+// Runs the launch as another user, given in setpriv's words ("--reuid=12345
+// --regid=12345 --clear-groups"); empty words: as the test's own user.
+void as_user(Launch& launch, const std::string& setpriv_words);
+
 }  // namespace testing_support

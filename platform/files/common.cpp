@@ -1,36 +1,38 @@
 // What the file layer decides alike on every system.
-#include "files/files.h"
-
 #include <chrono>
 #include <cstdio>
 #include <random>
 
+#include "files/files.h"
+#include "files/paths.h"
 #include "text/cp932.h"
 
 namespace platform {
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    close();
+    (void)close();
     native_ = other.native_;
     other.native_ = kNone;
   }
   return *this;
 }
 
-PieceOpen find_piece(const std::string& path, OpenFile& piece) {
-  PieceOpen found = open_piece(path, piece);
-  piece.file.close();
+PieceLook find_piece(const std::string& path, OpenFile& piece) {
+  const PieceLook found = open_piece(path, piece);
+  (void)piece.file.close();
   return found;
 }
 
-bool reopen_piece(const std::string& path, OpenFile& piece) {
+Result reopen_piece(const std::string& path, OpenFile& piece) {
   OpenFile now;
-  if (open_piece(path, now) != PieceOpen::kOpened || !same_file(now.identity, piece.identity) ||
+  const PieceLook found = open_piece(path, now);
+  if (found.found == PieceOpen::kRefused || found.found == PieceOpen::kTooMany) return found.why;
+  if (found.found == PieceOpen::kMissing || !same_file(now.identity, piece.identity) ||
       now.size != piece.size)
-    return false;
+    return Result::failed(Reason::kPieceChanged);
   piece.file = std::move(now.file);
-  return true;
+  return Result::done();
 }
 
 std::string folder_of(const std::string& path, bool windows_names) {

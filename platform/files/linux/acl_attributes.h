@@ -8,19 +8,22 @@
 
 #include <string>
 
-namespace platform::keep {
+#include "files/result.h"
+
+namespace platform::acl_attributes {
 
 // Whether every extended attribute of the old file that a copy would carry can be read
-// here: a user attribute of a file the user may not read cannot.
-bool readable(const std::string& old_path);
+// here: a user attribute of a file the user may not read cannot (kUnreadable).
+Result readable(const std::string& old_path);
 
 // Gives the new file the old one's permission bits and access ACL exactly (no entry
 // more: what the folder's default ACL gave the new file goes), and its extended
-// attributes. What fails here shows in all_kept().
-void give(const std::string& old_path, const std::string& new_path);
+// attributes: kAclNotKept or kAttributesNotKept with the system's error where the new
+// file refused one (no room, no right).
+Result give(const std::string& old_path, const std::string& new_path);
 
 // Whether the new file has the old one's access ACL and each of its extended
 // attributes with the same value.
-bool all_kept(const std::string& old_path, const std::string& new_path);
+Result compare(const std::string& old_path, const std::string& new_path);
 
-}  // namespace platform::keep
+}  // namespace platform::acl_attributes

@@ -1,0 +1,29 @@
+// Paths on Linux: '/' alone separates, and a file name is any bytes.
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "files/paths.h"
+
+namespace platform {
+
+std::string file_name_of(const std::string& path) { return path.substr(folder_of(path, false).size()); }
+
+std::string working_folder() {
+  // No PATH_MAX: a folder may lie deeper than that, and getcwd tells how deep.
+  std::string folder(4096, '\0');
+  for (;;) {
+    if (getcwd(&folder[0], folder.size())) return folder.c_str();
+    if (errno != ERANGE) return "";
+    folder.resize(folder.size() * 2);
+  }
+}
+
+std::string absolute_path(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  const std::string folder = working_folder();
+  if (folder.empty()) return path;
+  return folder == "/" ? folder + path : folder + "/" + path;
+}
+
+}  // namespace platform
