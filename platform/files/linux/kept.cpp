@@ -54,6 +54,8 @@ Result read_kept(const NameRef& name, Kept& kept) {
   kept.group = st.stx_gid;
   kept.mode = st.stx_mode & 07777;
   kept.changed = st.stx_ctime;
+  kept.written = st.stx_mtime;
+  kept.size = st.stx_size;
   kept.marks = marks_shown(st);
   const int look = open_for_flags(name);
   if (look < 0) return from_errno(Reason::kUnreadable);

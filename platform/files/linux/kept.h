@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 #include "files/files.h"
@@ -22,6 +23,10 @@ struct Kept {
   Marks marks;
   // NAME's change time when this was read: any later change of NAME shows there.
   struct statx_timestamp changed {};
+  // Its bytes' last write and size: where another program wrote to it, its change
+  // cannot be carried into a new file of other bytes.
+  struct statx_timestamp written {};
+  std::uint64_t size = 0;
 };
 
 // How NAME is reached: its folder and name, the descriptor that holds it (O_PATH, so

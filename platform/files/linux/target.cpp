@@ -66,7 +66,6 @@ struct Target::State {
   FileIdentity name_identity;  // of what the name itself is (a link, a file); or unknown: none
   std::string link;            // what the name said, where it is a link
   detail::Kept kept;           // what NAME had
-  struct statx_timestamp inspected {};  // NAME's change time at the inspection
   bool by_proc = false;
   File folder;  // held open for the whole restore
   File old;     // NAME itself, held as a path only: opening it could break a lease
@@ -122,7 +121,6 @@ Result Target::State::look(const std::string& given) {
   if (!old.is_open()) return errno == ENOENT ? Result::done() : from_errno();  // absent: made new
   struct statx st;
   if (statx(fd_of(old), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st) != 0) return from_errno();
-  inspected = st.stx_ctime;
   // A file mounted over the name stays where it is: the rename would be refused.
   if (has_attribute(st, STATX_ATTR_MOUNT_ROOT)) return Result::failed(Reason::kMountedOver);
   // In a sticky folder (such as /tmp) only the owner of the name or of the folder may
@@ -158,7 +156,9 @@ Result Target::State::keep_what_name_has() {
   if (const Result r = name_unchanged(); !r.ok()) return r;
   detail::Kept now;
   if (const Result r = detail::read_kept(name(), now); !r.ok()) return r;
-  const bool changed = !detail::same_time(now.changed, inspected);
+  if (!detail::same_time(now.written, kept.written) || now.size != kept.size)
+    return Result::failed(Reason::kChangedMeanwhile);
+  const bool changed = !detail::same_time(now.changed, kept.changed);
   const int fd = fd_of(file);
   Result r = detail::may_keep(now);
   if (r.ok() && changed) r = detail::give_while_empty(fd, now);
