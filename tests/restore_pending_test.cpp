@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,13 +123,28 @@ TEST(RestorePending, ANamedNewFileGoesOnEveryWayOut) {
   }
 }
 
+// Whether the C library put a handler of its own on one of its numbers (it does on some
+// once the process has run a thread): then the number ends no process. The kernel says.
+bool library_handles(int signal_number) {
+  struct {
+    void* handler;
+    unsigned long flags;
+    void* restorer;
+    std::uint64_t mask;
+  } action{};
+  return syscall(SYS_rt_sigaction, signal_number, nullptr, &action, sizeof action.mask) == 0 &&
+         action.handler != nullptr;
+}
+
 // The numbers the C library keeps for itself (32 and 33) end a process by default, and
 // no handler may be set for them: held off while a named new file is pending, one that
 // came then ends the process before the rename, NAME as it was and nothing left, as it
-// would have at once.
+// would have at once. Where the library handles one, it ends nothing, and the restore
+// is done.
 TEST(RestorePending, TheLibrarysOwnSignalsLeaveNoNamedFile) {
   for (int signal_number = 32; signal_number < SIGRTMIN; ++signal_number) {
     SCOPED_TRACE(signal_number);
+    const bool ends = !library_handles(signal_number);
     TempDir dir;
     const std::string base = dir / "data";
     write_file(base, "old");
@@ -143,9 +159,13 @@ TEST(RestorePending, TheLibrarysOwnSignalsLeaveNoNamedFile) {
       restore::restore_set(base, signal_at_the_second);
       std::_Exit(0);
     };
-    EXPECT_EXIT(restore_with_the_signal(), testing::KilledBySignal(signal_number), "");
+    if (ends) {
+      EXPECT_EXIT(restore_with_the_signal(), testing::KilledBySignal(signal_number), "");
+    } else {
+      EXPECT_EXIT(restore_with_the_signal(), testing::ExitedWithCode(0), "");
+    }
     EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01", "data.02"}));
-    EXPECT_EQ(read_file(base), "old");
+    EXPECT_EQ(read_file(base), ends ? "old" : "onetwo");
   }
 }
 

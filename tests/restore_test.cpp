@@ -123,10 +123,11 @@ TEST(Restore, ASetWithAGapIsRefusedBeforeNameIsTouched) {
 }
 
 TEST(Restore, WithoutPieceOneNothingIsCreatedOrTouched) {
+  // The chosen file is no piece of a set (a dot as its third byte from the end), and no
+  // numbered piece is there at all: nothing to do.
   TempDir dir;
-  std::string base = dir / "report.doc";
-  write_file(base + ".02", "two");
-  write_file(base + ".03", "three");
+  std::string base = dir / "report";
+  write_file(base + ".db", "a database");
   Restore r = restore(base);
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.messages, Strings{"FILE RESTORED\nSIZE =0 BYTES"});
@@ -141,6 +142,21 @@ TEST(Restore, WithoutPieceOneNothingIsCreatedOrTouched) {
   EXPECT_EQ(read_file(base), "keep me");
   EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
   EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+}
+
+TEST(Restore, AFirstPieceMissingBeforeLaterOnesIsAReadError) {
+  // 02 and 03 without 01 are no set without pieces but one that lacks its first.
+  TempDir dir;
+  std::string base = dir / "report.doc";
+  write_file(base + ".02", "two");
+  write_file(base + ".03", "three");
+  write_file(base, "keep me");
+  const auto before = testing_support::file_state(base);
+  Restore r = restore(base);
+  EXPECT_EQ(r.result, 1);
+  EXPECT_EQ(r.messages, Strings{"READ ERROR\n" + base + ".01\nFILE NOT RESTORED"});
+  EXPECT_TRUE(testing_support::file_state(base) == before);
+  EXPECT_EQ(r.progress, "");
 }
 
 TEST(Restore, NinetyNinePiecesAndNothingBeyond) {

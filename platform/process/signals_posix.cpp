@@ -95,6 +95,20 @@ bool needed() {
   return false;
 }
 
+// Whether one of the library's numbers would end the process: it does by default, but
+// the library puts a handler of its own on some once the process has run a thread. Asked
+// of the kernel itself, since the library's sigaction will not tell.
+bool library_signal_ends(int signal_number) {
+  struct {
+    void* handler;
+    unsigned long flags;
+    void* restorer;
+    std::uint64_t mask;
+  } action{};
+  return syscall(SYS_rt_sigaction, signal_number, nullptr, &action, sizeof action.mask) == 0 &&
+         action.handler == nullptr;  // SIG_DFL
+}
+
 void install() {
   const std::lock_guard<std::mutex> lock(installing);
   if (installed) return;
@@ -184,7 +198,8 @@ int library_signal_pending() {
   if (set == 0 || syscall(SYS_rt_sigpending, &pending, sizeof pending) != 0) return 0;
   pending &= set;
   for (int signal_number = 32; signal_number <= 64; ++signal_number)
-    if (pending & (std::uint64_t{1} << (signal_number - 1))) return signal_number;
+    if ((pending & (std::uint64_t{1} << (signal_number - 1))) && library_signal_ends(signal_number))
+      return signal_number;
   return 0;
 }
 

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "editz.h"
 #include "engine_texts.h"
+#include "piece_name.h"
 #include "files/files.h"
 
 namespace restore {
@@ -39,10 +41,6 @@ std::uint64_t next_chunk(std::uint64_t copied, std::chrono::steady_clock::durati
   return static_cast<std::uint64_t>(wanted);
 }
 
-// The set ends at 99: piece 100 would be numbered 00 again. So at most 100 pieces
-// (00 to 99) are open at once.
-constexpr int kLastPiece = 99;
-
 struct Piece {
   std::string name;
   platform::OpenFile open;
@@ -52,10 +50,12 @@ Outcome failed(Status status, std::string file, platform::Result cause = {}) {
   return {status, std::move(file), 0, cause};
 }
 
-// The number text of piece n, or nullptr when EDITZ had no memory for it.
-const char* number_of(int n) {
-  const char* number = EDITZ(2, n);
-  return std::strcmp(number, text::kMemoryShortage) == 0 ? nullptr : number;
+// The name of piece n of the set, or none when EDITZ had no memory for its number
+// (its box has then been shown, once: the restore goes no further).
+std::optional<std::string> piece_name(const std::string& base_name, PieceNumber n) {
+  const char* number = EDITZ(n.width, static_cast<double>(n.value));
+  if (std::strcmp(number, text::kMemoryShortage) == 0) return std::nullopt;
+  return base_name + "." + number;
 }
 
 platform::PieceOpen look_at(const std::string& name) {
@@ -70,22 +70,39 @@ bool piece_is_there(const std::string& name) {
 }
 
 // Whether any piece numbered after n is there: a set with such a piece and without n
-// is not whole.
-bool later_piece_exists(const std::string& base_name, int n) {
-  for (int k = n + 1; k <= kLastPiece; ++k) {
-    const char* number = number_of(k);
-    if (number && piece_is_there(base_name + "." + number)) return true;
-  }
+// is not whole. Looked for: the rest of n's run, and the next run (split's widened
+// numbers after 89, or the next width of them), each as far as a gap anyone would make.
+// None when EDITZ had no memory.
+std::optional<bool> later_piece_exists(const std::string& base_name, PieceNumber n, bool widened,
+                                       bool decided) {
+  constexpr int kLookedAhead = 10000;
+  auto look_from = [&](std::optional<PieceNumber> k, bool along_widened) -> std::optional<bool> {
+    const int width = k ? k->width : 0;
+    for (int looked = 0; k && k->width == width && looked < kLookedAhead; ++looked) {
+      const auto name = piece_name(base_name, *k);
+      if (!name) return std::nullopt;
+      if (piece_is_there(*name)) return true;
+      k = next_number(*k, along_widened);
+    }
+    return false;
+  };
+  const auto rest = look_from(next_number(n, widened), widened);
+  if (!rest || *rest) return rest;
+  if (widened) return look_from(next_number({n.width, last_of_width(n.width)}, true), true);
+  // Before 90 was found, split's widened run may follow 89 as well.
+  if (!decided) return look_from(kFirstWidened, true);
   return false;
 }
 
 // Opens the set's first piece and each following piece up to the first number that
 // does not exist. The set starts at 01, or at 00 where that piece is there (GNU
-// split -d numbers from 00). Only a missing name ends the set, and only where no
+// split -d numbers from 00); after 89 it goes on at 90 to 99, or, where split widened
+// its numbers, at 9000 and on. Only a missing name ends the set, and only where no
 // later-numbered piece is there: a gap would make a short NAME that looks restored,
-// so it refuses the set, naming the missing piece. A piece that exists but cannot be
-// read stops the restore too. A failure's outcome, or kRestored when the set is open
-// (and empty when it has no first piece).
+// so it refuses the set, naming the missing piece (the first one too: a set that
+// lacks it while later pieces are there is no set without pieces). A piece that exists
+// but cannot be read stops the restore too. A failure's outcome, or kRestored when the
+// set is open (and empty when it has no piece at all).
 //
 // Each piece is held open from its check to its copy, so that the file checked is the
 // file copied. Where the process may not hold them all, the rest are only checked, and
@@ -96,19 +113,21 @@ Outcome open_set(const std::string& base_name, std::vector<Piece>& set) {
   bool holding = true;
   // Where 00 is refused, it is a piece that cannot be read only beside a readable 01;
   // otherwise (a name too long for the system, say) 01 tells what is wrong.
-  const char* zero = number_of(0);
-  const char* one = number_of(1);
-  if (!zero || !one) return failed(Status::kMemoryShortage, base_name);
-  const platform::PieceOpen at_zero = look_at(base_name + "." + zero);
-  const int first = at_zero == platform::PieceOpen::kOpened ||
-                            (at_zero == platform::PieceOpen::kRefused &&
-                             look_at(base_name + "." + one) == platform::PieceOpen::kOpened)
-                        ? 0
-                        : 1;
-  for (int n = first; n <= kLastPiece; ++n) {
-    const char* number = number_of(n);
-    if (!number) return failed(Status::kMemoryShortage, base_name);
-    Piece piece{base_name + "." + number, {}};
+  const auto zero = piece_name(base_name, {2, 0});
+  const auto one = zero ? piece_name(base_name, {2, 1}) : std::nullopt;
+  if (!one) return failed(Status::kMemoryShortage, base_name);
+  const platform::PieceOpen at_zero = look_at(*zero);
+  PieceNumber n{2, at_zero == platform::PieceOpen::kOpened ||
+                           (at_zero == platform::PieceOpen::kRefused &&
+                            look_at(*one) == platform::PieceOpen::kOpened)
+                       ? 0
+                       : 1};
+  bool widened = false;  // numbered as split widens its numbers after 89
+  bool decided = false;  // which of the two, known once 90 or 9000 was found
+  for (;;) {
+    const auto name = piece_name(base_name, n);
+    if (!name) return failed(Status::kMemoryShortage, base_name);
+    Piece piece{*name, {}};
     platform::PieceLook look = holding ? platform::open_piece(piece.name, piece.open)
                                        : platform::find_piece(piece.name, piece.open);
     if (look.found == platform::PieceOpen::kTooMany) {
@@ -119,12 +138,29 @@ Outcome open_set(const std::string& base_name, std::vector<Piece>& set) {
       look = platform::find_piece(piece.name, piece.open);
     }
     switch (look.found) {
-      case platform::PieceOpen::kMissing:
-        // Without a first piece nothing is restored, and NAME is not touched.
-        if (!set.empty() && later_piece_exists(base_name, n))
+      case platform::PieceOpen::kMissing: {
+        if (!decided && n == PieceNumber{2, 90}) {
+          // No 90: the set ends at 89, or split went on at 9000 (missing too where only
+          // later ones of its run are there).
+          const auto widened_first = piece_name(base_name, kFirstWidened);
+          if (!widened_first) return failed(Status::kMemoryShortage, base_name);
+          const auto in_two_digits = later_piece_exists(base_name, n, false, true);
+          if (!in_two_digits) return failed(Status::kMemoryShortage, base_name);
+          if (!*in_two_digits) {
+            widened = decided = true;
+            n = kFirstWidened;
+            if (piece_is_there(*widened_first)) continue;
+            piece.name = *widened_first;
+          }
+        }
+        const auto later = later_piece_exists(base_name, n, widened, decided);
+        if (!later) return failed(Status::kMemoryShortage, base_name);
+        if (*later)
           return failed(Status::kReadError, piece.name,
                         platform::Result::failed(platform::Reason::kMissingBeforeLater));
+        // Without a first piece nothing is restored, and NAME is not touched.
         return {};
+      }
       case platform::PieceOpen::kRefused:
       case platform::PieceOpen::kTooMany:
         return failed(Status::kReadError, piece.name, look.why);
@@ -132,8 +168,15 @@ Outcome open_set(const std::string& base_name, std::vector<Piece>& set) {
         set.push_back(std::move(piece));
         break;
     }
+    if (n == PieceNumber{2, 90}) decided = true;  // numbered to 99, as the divider does
+    // Only split widens its numbers, and split numbers from 00: a widened set without it
+    // lacks its first piece.
+    if (n == kFirstWidened && set.front().name != *zero)
+      return failed(Status::kReadError, *zero, platform::Result::failed(platform::Reason::kMissingBeforeLater));
+    const auto next = next_number(n, widened);
+    if (!next) return {};
+    n = *next;
   }
-  return {};
 }
 
 // Appends exactly the bytes the piece had when it was checked: fewer (it was cut
@@ -179,7 +222,6 @@ Outcome copy_piece(Piece& piece, platform::File& output, const std::string& outp
 
 Outcome restore_set(const std::string& base_name, Progress& progress) {
   std::vector<Piece> set;
-  set.reserve(kLastPiece + 1);
   Outcome outcome = open_set(base_name, set);
   // No piece 01: the output is neither created nor touched.
   if (outcome.status != Status::kRestored || set.empty()) return outcome;
