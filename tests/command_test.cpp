@@ -65,8 +65,8 @@ TEST(CommandStop, TheStatusSaysWhatBecameOfName) {
        "knitbox: FILE RESTORED\nknitbox: SIZE =5 BYTES\n"
        "knitbox: the stop came too late: D/a was already restored\n"},
       {"no stop: both restored", StopAt::kNever, {"a", "b"}, 0, "new a", "new b",
-       "knitbox: FILE RESTORED\nknitbox: SIZE =5 BYTES\n"
-       "knitbox: FILE RESTORED\nknitbox: SIZE =5 BYTES\n"},
+       "knitbox: FILE RESTORED\nknitbox: SIZE =5 BYTES\nknitbox: D/a: restored from 1 piece\n"
+       "knitbox: FILE RESTORED\nknitbox: SIZE =5 BYTES\nknitbox: D/b: restored from 1 piece\n"},
   };
   for (const auto& c : kCases) {
     TempDir dir;

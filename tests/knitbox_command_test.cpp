@@ -2,6 +2,7 @@
 // person at a terminal runs it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,18 +64,38 @@ TEST(KnitboxCommand, EachSetAsExecRestoresIt) {
   };
   const Case kCases[] = {
       {"a whole set, named by its middle piece", pieces({{"a.01", "one "}, {"a.02", "two "}, {"a.03", "three"}}),
-       {"--restore", "a.02"}, 0, "a.01 a.02 a.03 ", {"FILE RESTORED", "SIZE =13 BYTES"},
-       {{"a", "one two three"}}},
+       {"--restore", "a.02"}, 0, "a.01 a.02 a.03 ",
+       {"FILE RESTORED", "SIZE =13 BYTES", "a: restored from 3 pieces"}, {{"a", "one two three"}}},
       {"a set with a gap is refused, NAME as it was",
        pieces({{"a.01", "one "}, {"a.02", "two"}, {"a.04", "four"}, {"a", "old"}}), {"-r", "a.04"}, 1, "",
        {"READ ERROR", "a.03", "FILE NOT RESTORED", "a.03: missing, while later pieces are there"},
        {{"a", "old"}}},
       {"split -d's set starts at 00, whichever piece is named", pieces({{"a.00", "zero "}, {"a.01", "one"}}),
-       {"-r", "a.01"}, 0, "a.00 a.01 ", {"FILE RESTORED", "SIZE =8 BYTES"}, {{"a", "zero one"}}},
-      {"no piece 01 is no restore", pieces({{"a.02", "two"}, {"a", "old"}}), {"-r", "a.02"}, 1, "",
-       {"NO FIRST PIECE", "a.01", "FILE NOT RESTORED"}, {{"a", "old"}}},
+       {"-r", "a.01"}, 0, "a.00 a.01 ", {"FILE RESTORED", "SIZE =8 BYTES", "a: restored from 2 pieces"},
+       {{"a", "zero one"}}},
+      {"split's widened numbers after 89, named by one of them",
+       [](const TempDir& dir) {
+         for (int n = 0; n <= 89; ++n) write_file(dir / ("a." + std::string(n < 10 ? "0" : "") + std::to_string(n)), "x");
+         write_file(dir / "a.9000", "y");
+         write_file(dir / "a.9001", "z");
+       },
+       {"-r", "a.9001"}, 0, [] {
+         std::string out;
+         for (int n = 0; n <= 89; ++n) out += "a." + std::string(n < 10 ? "0" : "") + std::to_string(n) + " ";
+         return out + "a.9000 a.9001 ";
+       }(),
+       {"FILE RESTORED", "SIZE =92 BYTES", "a: restored from 92 pieces"}, {{"a", std::string(90, 'x') + "yz"}}},
+      {"a missing piece 01 before later ones", pieces({{"a.02", "two"}, {"a", "old"}}), {"-r", "a.02"}, 1, "",
+       {"READ ERROR", "a.01", "FILE NOT RESTORED", "a.01: missing, while later pieces are there"},
+       {{"a", "old"}}},
+      {"a set of letters, as split names without -d", pieces({{"a.aa", "x"}, {"a.ab", "y"}}), {"-r", "a.aa"}, 1,
+       "", {"NO FIRST PIECE", "a.01", "FILE NOT RESTORED", "a piece is named NAME.01, NAME.02, ... (or NAME.00, ... by split -d)"},
+       {}},
+      {"a piece named that is not there", pieces({{"a.01", "one"}, {"a", "old"}}), {"-r", "a.99"}, 1, "",
+       {"READ ERROR", "a.99", "FILE NOT RESTORED", "a.99: No such file or directory"}, {{"a", "old"}}},
       {"a name without the dot is refused", pieces({{"abcd", "x"}}), {"-r", "abcd"}, 1, "",
-       {"INPUTFILE INVALID", "bcd"}, {{"abcd", "x"}}},
+       {"INPUTFILE INVALID", "bcd", "a piece is named NAME.01, NAME.02, ... (or NAME.00, ... by split -d)"},
+       {{"abcd", "x"}}},
       {"a piece that cannot be read",
        [](const TempDir& dir) {
          write_file(dir / "a.01", "one");
@@ -92,17 +113,26 @@ TEST(KnitboxCommand, EachSetAsExecRestoresIt) {
       {"two sets, one failing: the other is restored",
        pieces({{"a.01", "A"}, {"b.02", "B"}, {"c.01", "C1"}, {"c.02", "C2"}}),
        {"-r", "a.01", "b.02", "c.02"}, 1, "a.01 c.01 c.02 ",
-       {"FILE RESTORED", "SIZE =1 BYTES", "NO FIRST PIECE", "b.01", "FILE NOT RESTORED",
-        "FILE RESTORED", "SIZE =4 BYTES"},
+       {"FILE RESTORED", "SIZE =1 BYTES", "a: restored from 1 piece", "READ ERROR", "b.01", "FILE NOT RESTORED",
+        "b.01: missing, while later pieces are there", "FILE RESTORED", "SIZE =4 BYTES", "c: restored from 2 pieces"},
        {{"a", "A"}, {"c", "C1C2"}}},
       {"a set named by each of its pieces is restored once", pieces({{"a.01", "one "}, {"a.02", "two"}}),
-       {"-r", "a.01", "a.02", "a.01"}, 0, "a.01 a.02 ", {"FILE RESTORED", "SIZE =7 BYTES"},
-       {{"a", "one two"}}},
+       {"-r", "a.01", "a.02", "a.01"}, 0, "a.01 a.02 ",
+       {"FILE RESTORED", "SIZE =7 BYTES", "a: restored from 2 pieces"}, {{"a", "one two"}}},
+      {"a set however its pieces are spelt is restored once",
+       [](const TempDir& dir) {
+         fs::create_directory(dir / "sub");
+         write_file(dir / "sub/a.01", "one ");
+         write_file(dir / "sub/a.02", "two");
+         fs::create_directory_symlink("sub", dir / "L");
+       },
+       {"-r", "sub/a.01", "./sub/a.01", "L/a.02", "D/sub/a.02"}, 0, "sub/a.01 sub/a.02 ",
+       {"FILE RESTORED", "SIZE =7 BYTES", "sub/a: restored from 2 pieces"}, {{"sub/a", "one two"}}},
       {"a piece as the desktop names it", pieces({{"new name.01", "x"}, {"new name.02", "y"}}),
        {"-r", "file://D/new%20name.02"}, 0, "D/new name.01 D/new name.02 ",
-       {"FILE RESTORED", "SIZE =2 BYTES"}, {{"new name", "xy"}}},
+       {"FILE RESTORED", "SIZE =2 BYTES", "D/new name: restored from 2 pieces"}, {{"new name", "xy"}}},
       {"a name after -- may start with a dash", pieces({{"-a.01", "dash"}}), {"-r", "--", "-a.01"}, 0,
-       "-a.01 ", {"FILE RESTORED", "SIZE =4 BYTES"}, {{"-a", "dash"}}},
+       "-a.01 ", {"FILE RESTORED", "SIZE =4 BYTES", "-a: restored from 1 piece"}, {{"-a", "dash"}}},
       {"no PIECE is a usage error", pieces({{"a.01", "x"}}), {"-r"}, 2, "",
        {"--restore needs at least one PIECE", "Try 'knitbox --help' for more information."}, {}},
       {"an unknown option is a usage error, and nothing is restored", pieces({{"a.01", "x"}}),
@@ -124,19 +154,25 @@ TEST(KnitboxCommand, EachSetAsExecRestoresIt) {
     c.prepare(dir);
     Strings before = folder_names(dir.path());
     Strings arguments = c.arguments;
-    for (std::string& a : arguments)
+    for (std::string& a : arguments) {
       if (a.rfind("file://D/", 0) == 0) a.replace(7, 1, dir.path());
+      if (a.rfind("D/", 0) == 0) a.replace(0, 1, dir.path());
+    }
     auto o = testing_support::run(command(dir.path(), arguments));
     std::string out = c.out;
     for (std::size_t at; (at = out.find("D/")) != std::string::npos;) out.replace(at, 1, dir.path());
     EXPECT_EQ(o.status, c.status) << c.name << "\n" << o.err;
     EXPECT_EQ(o.out, out) << c.name;
-    EXPECT_EQ(o.err, lines(c.err)) << c.name;
+    Strings err = c.err;
+    for (std::string& line : err)
+      for (std::size_t at; (at = line.find("D/")) != std::string::npos;) line.replace(at, 1, dir.path());
+    EXPECT_EQ(o.err, lines(err)) << c.name;
     for (const auto& [name, bytes] : c.files) EXPECT_EQ(read_file(dir / name), bytes) << c.name;
     // Only the restored files are new.
     Strings after = folder_names(dir.path());
     for (const auto& [name, bytes] : c.files)
-      if (std::find(before.begin(), before.end(), name) == before.end()) before.push_back(name);
+      if (name.find('/') == std::string::npos && std::find(before.begin(), before.end(), name) == before.end())
+        before.push_back(name);
     std::sort(before.begin(), before.end());
     EXPECT_EQ(after, before) << c.name;
   }
@@ -213,15 +249,24 @@ TEST(KnitboxCommand, SaysWhyNameIsRefused) {
 // Output that cannot be written is a failure of the command: status 1, and said where
 // it can be; NAME's own message still tells what became of it.
 TEST(KnitboxCommand, OutputThatCannotBeWrittenIsAFailure) {
-  TempDir dir;
-  write_file(dir / "d.01", "one");
-  write_file(dir / "d.02", "two");
-  auto launch = command(dir.path(), {"-r", "d.01"});
-  launch.stdout_file = "/dev/full";
-  auto o = testing_support::run(launch);
-  EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, lines({"FILE RESTORED", "SIZE =6 BYTES", "standard output: No space left on device"}));
-  EXPECT_EQ(read_file(dir / "d"), "onetwo");
+  // A full disk behind standard output, and a pipe whose reader has gone (| head -c 1).
+  for (bool reader_gone : {false, true}) {
+    SCOPED_TRACE(reader_gone ? "a closed pipe" : "a full disk");
+    TempDir dir;
+    write_file(dir / "d.01", "one");
+    write_file(dir / "d.02", "two");
+    auto launch = command(dir.path(), {"-r", "d.01"});
+    if (reader_gone) {
+      launch.stdout_reader_gone = true;
+    } else {
+      launch.stdout_file = "/dev/full";
+    }
+    auto o = testing_support::run(launch);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, lines({"FILE RESTORED", "SIZE =6 BYTES", "d: restored from 2 pieces",
+                            reader_gone ? "standard output: Broken pipe" : "standard output: No space left on device"}));
+    EXPECT_EQ(read_file(dir / "d"), "onetwo");
+  }
 }
 
 // A reader that does not read (a pager left open, a full pipe) keeps no stop waiting:
@@ -274,7 +319,7 @@ TEST(KnitboxCommand, ProgressLineOnlyForAPersonAtATerminal) {
   }
   // Standard error a file or a pipe: its lines only, as the table shows.
   auto piped = testing_support::run(command(dir.path(), {"-r", "big.01"}));
-  EXPECT_EQ(piped.err, lines({"FILE RESTORED", "SIZE =134217728 BYTES"}));
+  EXPECT_EQ(piped.err, lines({"FILE RESTORED", "SIZE =134217728 BYTES", "big: restored from 2 pieces"}));
 
   testing_support::Launch at_terminal = command(dir.path(), {"-r", "big.01"});
   at_terminal.with_terminal = true;
@@ -326,10 +371,14 @@ TEST(KnitboxCommand, CtrlCStopsTheRestoreAndLeavesNameAsItWas) {
 struct PausedRun {
   int wait_status = 0;
   int calls_after_pause = 0;
+  std::string err;  // what it said on standard error
 };
 PausedRun stop_at_copy(const TempDir& dir, const Strings& arguments, int at_copy, int signal_number,
                        bool signal_ignored = false) {
-  const std::string calls_file = dir / "calls";
+  // Kept outside the folder, where the test looks for what the restore left.
+  static TempDir beside;
+  const std::string calls_file = beside / "calls";
+  const std::string said_file = beside / "said";
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(99);
@@ -341,9 +390,13 @@ PausedRun stop_at_copy(const TempDir& dir, const Strings& arguments, int at_copy
     setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
     unsetenv("DISPLAY");
     if (signal_ignored) signal(signal_number, SIG_IGN);  // as nohup starts it
+    // Where a stop made a core file, it would land in the folder, and be seen there.
+    const struct rlimit any_core = {RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_CORE, &any_core);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
+    const int said = open(said_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(said, STDERR_FILENO);
     std::vector<const char*> argv = {KNITBOX};
     for (const std::string& a : arguments) argv.push_back(a.c_str());
     argv.push_back(nullptr);
@@ -366,7 +419,9 @@ PausedRun stop_at_copy(const TempDir& dir, const Strings& arguments, int at_copy
   waitpid(pid, &run.wait_status, 0);
   const std::string calls = read_file(calls_file);
   run.calls_after_pause = static_cast<int>(std::count(calls.begin(), calls.end(), '\n')) - at_copy;
+  run.err = read_file(said_file);
   fs::remove(calls_file);
+  fs::remove(said_file);
   return run;
 }
 
@@ -378,14 +433,20 @@ PausedRun stop_at_copy(const TempDir& dir, const Strings& arguments, int at_copy
 TEST(KnitboxCommand, EveryStopSignalStopsItAtTheNextChunk) {
   // Ctrl+C, SIGTERM and SIGHUP, and any other signal whose default ends a program;
   // one the program was started to ignore (nohup) stays ignored.
+  // A fault's signal sent by another process is a request like any other, and so are a
+  // closed pipe's and the file-size limit's; so are the two numbers the C library keeps
+  // for itself, held off and heard at the next step. None leaves a core file.
   const struct {
     int signal_number;
     bool ignored;
   } kCases[] = {{SIGINT, false},  {SIGTERM, false},      {SIGHUP, false},      {SIGHUP, true},
                 {SIGQUIT, false}, {SIGUSR1, false},      {SIGALRM, false},     {SIGRTMIN + 2, false},
-                {SIGRTMAX, false}, {SIGUSR2, true}};
+                {SIGRTMAX, false}, {SIGUSR2, true},      {SIGPIPE, false},     {SIGXFSZ, false},
+                {SIGSEGV, false}, {SIGBUS, false},       {SIGFPE, false},      {SIGILL, false},
+                {SIGTRAP, false}, {SIGSYS, false},       {SIGABRT, false},     {32, false},
+                {33, false}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.ignored ? ", ignored" : ""));
+    SCOPED_TRACE(std::to_string(c.signal_number) + " " + strsignal(c.signal_number) + (c.ignored ? ", ignored" : ""));
     TempDir dir;
     write_file(dir / "big", "old");
     for (const char* n : {"big.01", "big.02"}) {
@@ -400,6 +461,7 @@ TEST(KnitboxCommand, EveryStopSignalStopsItAtTheNextChunk) {
       EXPECT_TRUE(WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == c.signal_number)
           << run.wait_status;
       EXPECT_EQ(read_file(dir / "big"), "old");
+      EXPECT_EQ(run.err, lines({"RESTORE STOPPED", "big", "FILE NOT RESTORED"}));
       // The paused call finishes; the stop is heard before the next.
       EXPECT_EQ(run.calls_after_pause, 0);
     }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -278,20 +279,54 @@ TEST(RestoreKeeps, AFoldersDefaultAclLetsNoNewReaderIn) {
 // Whatever the old NAME had that the new file lacks fails the restore: WRITE ERROR, the
 // old NAME kept, nothing left behind.
 TEST(RestoreKeeps, WhatCannotBeKeptIsAWriteErrorNeverASilentLoss) {
-  TempDir dir;
-  const std::string base = dir / "data";
-  write_file(base, "old");
-  write_file(base + ".01", "new bytes");
-  if (!shell("setfattr -n user.note -v kept '" + base + "'")) GTEST_SKIP() << "no attributes here";
-  platform::faults::reset();
-  platform::faults::fail(platform::faults::Step::kGiveMetadata, 1);
-  AtEachPiece nothing([](const std::string&) {});
-  const restore::Outcome o = restore::restore_set(base, nothing);
-  platform::faults::reset();
-  EXPECT_EQ(o.status, restore::Status::kWriteError);
-  EXPECT_EQ(o.file, base);
-  EXPECT_EQ(read_file(base), "old");
-  EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01"}));
+  // Each is given and then compared: with nothing given, the compare alone must find
+  // what is missing, and say what.
+  const struct {
+    const char* name;
+    const char* type;  // a file system to make; nullptr: the temporary folder
+    const char* setup;  // shell words on NAME (F)
+    platform::faults::Step not_given;
+    platform::Reason reason;
+  } kCases[] = {
+      {"an extended attribute", nullptr, "setfattr -n user.note -v kept F", platform::faults::Step::kGiveMetadata,
+       platform::Reason::kAttributesNotKept},
+      {"noatime on ext4", "ext4", "chattr +A F", platform::faults::Step::kGiveFlags, platform::Reason::kFlagsNotKept},
+      {"a project ID on XFS", "xfs", "xfs_io -c 'chproj 42' F", platform::faults::Step::kGiveFlags,
+       platform::Reason::kFlagsNotKept},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::unique_ptr<Mounted> disk;
+    std::string folder = dir.path();
+    if (c.type) {
+      disk = std::make_unique<Mounted>(c.type, "-q");
+      if (!disk->reason().empty()) {
+        std::printf("left out, %s: %s\n", c.name, disk->reason().c_str());
+        continue;
+      }
+      folder = disk->mount_point();
+    }
+    const std::string base = folder + "/data";
+    write_file(base, "old");
+    write_file(base + ".01", "new bytes");
+    std::string setup = c.setup;
+    setup.replace(setup.find(" F"), 2, " '" + base + "'");
+    if (!shell(setup)) {
+      std::printf("left out, %s: cannot be set up here\n", c.name);
+      continue;
+    }
+    platform::faults::reset();
+    platform::faults::fail_always(c.not_given);
+    AtEachPiece nothing([](const std::string&) {});
+    const restore::Outcome o = restore::restore_set(base, nothing);
+    platform::faults::reset();
+    EXPECT_EQ(o.status, restore::Status::kWriteError);
+    EXPECT_EQ(o.file, base);
+    EXPECT_EQ(o.cause.reason, c.reason);
+    EXPECT_EQ(read_file(base), "old");
+    EXPECT_FALSE(temporary_left(folder));
+  }
 }
 
 // Machines without /proc (a chroot, some containers): the new file is named from the
@@ -339,6 +374,7 @@ TEST(RestoreKeeps, AFileSystemWithoutPermissionsStillTakesTheFile) {
   } kCases[] = {
       {"a new NAME", -1, restore::Status::kRestored},
       {"an old NAME shown as every file is", 0600, restore::Status::kRestored},
+      // Said as the mode, where a file system without ACLs could say it no other way.
       {"an old NAME whose mode the new file cannot take", 0644, restore::Status::kWriteError},
   };
   for (const auto& c : kCases) {
@@ -357,6 +393,9 @@ TEST(RestoreKeeps, AFileSystemWithoutPermissionsStillTakesTheFile) {
     const restore::Outcome o = restore::restore_set(base, nothing);
     platform::faults::reset();
     EXPECT_EQ(o.status, c.status) << c.name;
+    if (c.status == restore::Status::kWriteError) {
+      EXPECT_EQ(o.cause.reason, platform::Reason::kModeNotKept) << c.name;
+    }
     EXPECT_EQ(read_file(base), c.status == restore::Status::kRestored ? "new bytes" : "old") << c.name;
     EXPECT_FALSE(temporary_left(dir.path())) << c.name;
   }

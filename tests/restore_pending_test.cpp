@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "files/files.h"
 #include "files/faults_scripted.h"
 #include "support/files.h"
 #include "support/mounted.h"
@@ -217,6 +218,29 @@ TEST(RestorePending, ASignalTheProcessWasToldToIgnoreStaysIgnored) {
   platform::faults::reset();
   EXPECT_EQ(read_file(base), "onetwo");
   EXPECT_EQ(folder_names(dir.path()), (Strings{"data", "data.01", "data.02"}));
+}
+
+// Two restores under way at once, each with its named new file: a signal that ends the
+// process takes both away.
+TEST(RestorePending, TwoNamedNewFilesPendingAtOnceBothGo) {
+  TempDir one, two;
+  for (const TempDir* dir : {&one, &two}) write_file(*dir / "data", "old");
+  auto both_pending_then_the_end = [&] {
+    platform::faults::reset();
+    platform::faults::fail_always(platform::faults::Step::kAnonymousFile);
+    platform::Target first = platform::Target::inspect(one / "data");
+    platform::Target second = platform::Target::inspect(two / "data");
+    if (!first.create().ok() || !second.create().ok()) std::_Exit(2);
+    // Say what the folders hold just before the end, for the matcher below.
+    for (const TempDir* dir : {&one, &two})
+      for (const std::string& name : folder_names(dir->path())) std::fprintf(stderr, "%s\n", name.c_str());
+    std::raise(SIGTERM);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(both_pending_then_the_end(), testing::KilledBySignal(SIGTERM),
+              "knitbox-[0-9a-f]{8}\\.tmp\n(.|\n)*knitbox-[0-9a-f]{8}\\.tmp");
+  EXPECT_EQ(folder_names(one.path()), Strings{"data"});
+  EXPECT_EQ(folder_names(two.path()), Strings{"data"});
 }
 
 }  // namespace

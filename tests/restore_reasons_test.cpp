@@ -62,6 +62,9 @@ TEST(RestoreReasons, EachFailureSaysItsOwnReason) {
          fs::rename(folder + "/theirs", folder + "/data");
        },
        Status::kWriteError, "data", "replaced by another program meanwhile, whose file is kept"},
+      {"a piece 00 that cannot be read beside a readable 01", false,
+       [](const std::string& folder) { return fs::create_directory(folder + "/data.00"); }, faults::Step::kSteps,
+       nullptr, Status::kReadError, "data.00", "Is a directory"},
       {"a piece that is a named pipe", false,
        [](const std::string& folder) {
          fs::remove(folder + "/data.02");

@@ -73,21 +73,26 @@ TEST(RestoreSafety, RefusedSetsLeaveTheOutputAlone) {
 }
 
 TEST(RestoreSafety, NoMemoryForAPieceNumberLeavesTheOutputAlone) {
-  TempDir dir;
-  std::string base = dir / "data";
-  write_file(base, "old");
-  write_file(base + ".01", "one");
-  write_file(base + ".02", "two");
-  FileState before = file_state(base);
+  // EDITZ's box comes once, at the first number it has no memory for: while the set's
+  // pieces are opened, or while later pieces are looked for after the last one.
   static int allowed;
-  allowed = 1;  // piece 01's number, not piece 02's
-  EditzAllocator previous = set_editz_allocator(
-      [](std::size_t size) -> void* { return allowed-- > 0 ? std::malloc(size) : nullptr; });
-  Strings messages = restore_messages(base);
-  set_editz_allocator(previous);
-  EXPECT_EQ(messages, (Strings{"EDITZ ERROR MEMORY SHORTAGE\n", refused("MEMORY SHORTAGE", base),
-                               "result 1"}));
-  EXPECT_TRUE(file_state(base) == before);
+  for (int numbers_given : {1, 5}) {
+    SCOPED_TRACE(numbers_given);
+    TempDir dir;
+    std::string base = dir / "data";
+    write_file(base, "old");
+    write_file(base + ".01", "one");
+    write_file(base + ".02", "two");
+    FileState before = file_state(base);
+    allowed = numbers_given;
+    EditzAllocator previous = set_editz_allocator(
+        [](std::size_t size) -> void* { return allowed-- > 0 ? std::malloc(size) : nullptr; });
+    Strings messages = restore_messages(base);
+    set_editz_allocator(previous);
+    EXPECT_EQ(messages, (Strings{"EDITZ ERROR MEMORY SHORTAGE\n", refused("MEMORY SHORTAGE", base),
+                                 "result 1"}));
+    EXPECT_TRUE(file_state(base) == before);
+  }
 }
 
 }  // namespace

@@ -283,4 +283,77 @@ TEST(RestoreTarget, KilledAtAnyInstantNameIsOldOrNewAndNothingIsLeft) {
   }
 }
 
+// A link at NAME that another program swaps for its own file while the pieces are copied:
+// on ext4 the new file may get the link's inode number, and the name then looks as it
+// did. The link is held from the inspection on, so its number is no other file's.
+TEST(RestoreTarget, ALinkSwappedForAnotherFileIsLeftToIt) {
+  Mounted disk("ext4", "-q");
+  if (!disk.reason().empty()) GTEST_SKIP() << disk.reason();
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    const std::string base = disk.mount_point() + "/data";
+    write_file(disk.mount_point() + "/target", "target");
+    ASSERT_EQ(symlink("target", base.c_str()), 0);
+    write_file(base + ".01", "one");
+    write_file(base + ".02", "two");
+    AtEachPiece swap([&](const std::string& piece) {
+      if (piece != base + ".02") return;
+      fs::remove(base);
+      write_file(base, "their bytes");
+    });
+    const restore::Outcome o = restore::restore_set(base, swap);
+    EXPECT_EQ(o.status, restore::Status::kWriteError);
+    EXPECT_EQ(o.cause.reason, platform::Reason::kReplacedMeanwhile);
+    EXPECT_EQ(read_file(base), "their bytes");
+    EXPECT_FALSE(temporary_left(disk.mount_point()));
+    for (const char* name : {"data", "data.01", "data.02", "target"}) fs::remove(disk.mount_point() + "/" + name);
+  }
+}
+
+// What another program changes of NAME while the pieces are copied is carried into the
+// new NAME, never undone: its permission bits, an attribute, its owner.
+TEST(RestoreTarget, AChangeToNameMeanwhileIsCarriedNotUndone) {
+  const struct {
+    const char* name;
+    bool needs_root;
+    const char* change;  // shell words on NAME (F)
+    const char* shown;   // shell words whose output must be the same after the restore
+  } kCases[] = {
+      {"its mode", false, "chmod 600 F", "stat -c %a F"},
+      {"an attribute", false, "setfattr -n user.note -v added F", "getfattr --only-values -n user.note F"},
+      {"its owner", true, "chown 23456:23456 F", "stat -c %u:%g F"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_root && geteuid() != 0) {
+      std::printf("left out, not root: %s\n", c.name);
+      continue;
+    }
+    TempDir dir;
+    const std::string base = dir / "data";
+    write_file(base, "old");
+    ASSERT_EQ(chmod(base.c_str(), 0644), 0);
+    write_file(base + ".01", "one");
+    write_file(base + ".02", "two");
+    auto on_name = [&](std::string words) {
+      for (std::size_t at; (at = words.find(" F")) != std::string::npos;) words.replace(at, 2, " '" + base + "'");
+      return words;
+    };
+    std::string shown_then;
+    AtEachPiece change([&](const std::string& piece) {
+      if (piece != base + ".02") return;
+      if (!shell(on_name(c.change))) return;
+      shown_then = output_of(on_name(c.shown));
+    });
+    const restore::Outcome o = restore::restore_set(base, change);
+    if (shown_then.empty()) {
+      std::printf("left out, cannot be done here: %s\n", c.name);
+      continue;
+    }
+    EXPECT_EQ(o.status, restore::Status::kRestored);
+    EXPECT_EQ(read_file(base), "onetwo");
+    EXPECT_EQ(output_of(on_name(c.shown)), shown_then);
+  }
+}
+
 }  // namespace

@@ -19,6 +19,7 @@ enum class Step {
   kGiveAcl,          // giving the new file the old one's access ACL (the rest still given)
   kGiveOwner,        // giving the new file the old one's owner and group (as if over quota)
   kGiveAttribute,    // giving the new file one extended attribute (as if the disk were full)
+  kGiveFlags,        // giving the new file the old one's inode flags (as if refused)
   kSteps,            // how many there are
 };
 

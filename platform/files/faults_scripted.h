@@ -7,6 +7,8 @@ namespace platform::faults {
 
 // From now on the call number `call` (1 for the next one) of step fails, once.
 void fail(Step step, int call = 1);
+// From now on every call of step fails.
+void fail_always(Step step);
 // No failure is planned any more.
 void reset();
 // How many times step was asked since the last reset.

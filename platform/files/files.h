@@ -95,7 +95,7 @@ enum class PieceOpen {
 
 struct PieceLook {
   PieceOpen found = PieceOpen::kMissing;
-  Result why;  // for kRefused and kTooMany
+  Result why;  // why it was not opened: the system's word for a missing one too
 };
 
 // Opens an existing regular file for reading. Never waits: a named pipe without a
@@ -145,6 +145,10 @@ class Target {
   explicit Target(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
+
+// The identity of the folder that holds path (the working folder for a bare name);
+// unknown where there is none.
+FileIdentity folder_identity(const std::string& path);
 
 // Reads up to size bytes: how many (0 at the end of the file), or why not.
 struct Transfer {

@@ -9,6 +9,7 @@
 #include "command_texts.h"
 #include "engine_texts.h"
 #include "engine.h"
+#include "files/files.h"
 #include "files/paths.h"
 #include "outcome_texts.h"
 #include "piece_name.h"
@@ -37,6 +38,12 @@ std::string size_text(std::uint64_t bytes) {
   return text;
 }
 
+std::string format_count(const char* format, int count) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, count);
+  return text;
+}
+
 // The restore's progress: each piece's name and a blank on standard output, as the
 // window run writes it; and, for a person watching standard error, one line kept up
 // to date in place with the share done and the piece being copied.
@@ -54,8 +61,10 @@ class CommandProgress : public Progress {
     console_.out(name + " ");
     if (width_ > 0 && console_.out_is_terminal()) dirty_ += static_cast<int>(name.size()) + 1;
     piece_ = platform::file_name_of(name);  // the progress line names no folder
+    ++pieces_;
     draw();
   }
+  int pieces() const { return pieces_; }
   void copied(std::uint64_t done) override {
     done_ = done;
     if (width_ > 0 && Clock::now() - drawn_ >= std::chrono::milliseconds(100)) draw();
@@ -98,6 +107,7 @@ class CommandProgress : public Progress {
   CommandConsole& console_;
   const int width_;
   bool began_ = false;
+  int pieces_ = 0;
   std::uint64_t total_ = 0;
   std::uint64_t done_ = 0;
   std::string piece_;
@@ -110,6 +120,14 @@ int restore_one(const std::string& path, CommandConsole& console) {
   const auto base = base_of_piece(path);
   if (!base) {
     for (const std::string& text : rejected_piece_texts(path)) say(console, text);
+    say(console, text::kPieceNameHint);
+    return 1;
+  }
+  // A piece named that is not there (a typo) restores nothing, not another piece's set.
+  platform::OpenFile named;
+  if (const platform::PieceLook look = platform::find_piece(path, named); look.found == platform::PieceOpen::kMissing) {
+    say(console, std::string(text::kReadError) + "\n" + path + "\n" + text::kNotRestored);
+    say(console, path + ": " + reason_text(look.why, Language::kEnglish));
     return 1;
   }
   CommandProgress progress(console);
@@ -124,6 +142,7 @@ int restore_one(const std::string& path, CommandConsole& console) {
   // nothing was to be done; a script must not take it for a restore.
   if (outcome.status == Status::kRestored && !progress.began()) {
     say(console, std::string(text::kNoFirstPiece) + "\n" + *base + ".01\n" + text::kNotRestored);
+    say(console, text::kPieceNameHint);
     return 1;
   }
   for (const std::string& text : outcome_texts(outcome)) say(console, text);
@@ -136,6 +155,9 @@ int restore_one(const std::string& path, CommandConsole& console) {
   if (outcome.status == Status::kStopped) return 128 + console.stop_signal();
   if (outcome.status == Status::kRestored && console.stop_signal() != 0)
     say(console, std::string(text::kStopTooLate) + *base + " was already restored");
+  else if (outcome.status == Status::kRestored)
+    say(console, *base + format_count(progress.pieces() == 1 ? text::kRestoredFromOne : text::kRestoredFrom,
+                                      progress.pieces()));
   return outcome.status == Status::kRestored ? 0 : 1;
 }
 
@@ -162,12 +184,25 @@ int restore_command(const std::vector<std::string>& pieces, CommandConsole& cons
   if (const int signal = console.stop_signal()) return 128 + signal;
   // Each set once, where it is first named: a shell's `knitbox -r photo.tif.*` names
   // every piece of one set.
+  // However each is spelt (./a.01, ../link/a.02, /full/a.03): a set is its folder, by the
+  // folder's identity, and its base name there.
+  struct Set {
+    platform::FileIdentity folder;
+    std::string name;  // the base name within its folder
+    std::string base;  // as given, for a folder that is not there
+    bool same_as(const Set& other) const {
+      if (folder.known && other.folder.known) return platform::same_file(folder, other.folder) && name == other.name;
+      return base == other.base;
+    }
+  };
   std::vector<std::string> sets;
-  std::vector<std::string> bases;
+  std::vector<Set> taken;
   for (const std::string& piece : pieces) {
-    const auto base = base_of_piece(piece);
-    if (base && std::find(bases.begin(), bases.end(), *base) != bases.end()) continue;
-    if (base) bases.push_back(*base);
+    if (const auto base = base_of_piece(piece)) {
+      const Set set{platform::folder_identity(*base), platform::file_name_of(*base), *base};
+      if (std::any_of(taken.begin(), taken.end(), [&](const Set& t) { return t.same_as(set); })) continue;
+      taken.push_back(set);
+    }
     sets.push_back(piece);
   }
   int status = 0;

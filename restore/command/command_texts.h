@@ -8,6 +8,15 @@ namespace restore::text {
 // The first line when knitbox --restore finds no piece 01, then NAME.01.
 inline constexpr char kNoFirstPiece[] = "NO FIRST PIECE";
 
+// After a name that is no piece, or a set without its first piece: what a piece's name
+// looks like.
+inline constexpr char kPieceNameHint[] =
+    "a piece is named NAME.01, NAME.02, ... (or NAME.00, ... by split -d)";
+
+// After a restore's lines: NAME, and from how many pieces.
+inline constexpr char kRestoredFrom[] = ": restored from %d pieces";
+inline constexpr char kRestoredFromOne[] = ": restored from %d piece";
+
 // A stop asked after NAME was replaced: declined, since NAME is whole and new.
 inline constexpr char kStopTooLate[] = "the stop came too late: ";
 

@@ -35,7 +35,8 @@ status=0
 [ ! -e "${name}2" ] || fail "the failing set's NAME was made"
 cmp -s out <(cp932 "$name.01 $name.02 ") ||
   fail "standard output: $(od -c out | head -n3)"
-expected=$(printf 'knitbox: FILE RESTORED\nknitbox: SIZE =12 BYTES\n'
+expected=$(printf 'knitbox: FILE RESTORED\nknitbox: SIZE =12 BYTES\nknitbox: '; cp932 "$name"
+  printf ': restored from 2 pieces\n'
   printf 'knitbox: READ ERROR\nknitbox: '; cp932 "${name}2.02"
   printf '\nknitbox: FILE NOT RESTORED\n'; printf 'x')
 expected=${expected%x}

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "files/faults.h"
+
 #include <cerrno>
 
 namespace platform::detail {
@@ -85,6 +87,7 @@ bool same_marks(const Marks& want, const Marks& got) {
 }
 
 Result give_marks(int fd, const Marks& want, bool with_sync) {
+  if (faults::fail_now(faults::Step::kGiveFlags)) return Result::done();  // as if given, and not
   Marks wanted = want;
   if (!with_sync) wanted.flags &= ~FS_SYNC_FL;
   if (wanted.flags_known != 0) {

@@ -53,7 +53,7 @@ PieceLook open_piece(const std::string& path, OpenFile& piece) {
     // the user sees as a piece, so it must not end the set quietly.
     struct stat st;
     const bool missing = error == ENOTDIR || (error == ENOENT && lstat(path.c_str(), &st) != 0);
-    if (missing) return {PieceOpen::kMissing, {}};
+    if (missing) return {PieceOpen::kMissing, Result::system(error)};
     return {PieceOpen::kRefused, Result::system(error)};
   }
   File file(fd);

@@ -43,7 +43,7 @@ PieceLook open_piece(const std::string& path, OpenFile& piece) {
       return {PieceOpen::kTooMany, Result::failed(Reason::kTooManyOpen, static_cast<int>(error))};
     // A name that is there but leads nowhere (a dangling link) is no missing piece.
     if (detail::not_found(error) && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-      return {PieceOpen::kMissing, {}};
+      return {PieceOpen::kMissing, Result::system(static_cast<int>(error))};
     return {PieceOpen::kRefused, Result::system(static_cast<int>(error))};
   }
   File file(reinterpret_cast<File::Native>(handle));
