@@ -18,6 +18,10 @@
 //
 // Linux, as root (mounts, chown, leases); a row that cannot be set up here is skipped
 // alone, with its reason, and all skipped rows are named in one message at the end.
+// JUDGE_SEED=N deals the signals otherwise (the seed is printed; 45 by default),
+// JUDGE_ONLY=TEXT runs the rows whose label holds TEXT and tells each outcome (to
+// reproduce one: JUDGE_ONLY='ext4 | chmod 600 | flush'), JUDGE_WORKERS=N file systems at
+// once (3).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -40,8 +44,6 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <random>
 #include <regex>
 #include <set>
@@ -192,21 +194,24 @@ struct Place {
   std::string reason;  // why not
 };
 
-// A FUSE mount through bindfs, which has no files without a name (as vfat and exfat).
+// A FUSE mount through bindfs, which has no files without a name (as vfat and exfat),
+// over an ext4 of its own: so that an inode number freed by one row is given again as
+// ext4 gives it, whatever else the machine does (on the system's disk other programs
+// would take it now and then).
 class Bindfs {
  public:
-  Bindfs() {
-    if (geteuid() != 0) {
-      reason_ = "only root mounts here";
+  Bindfs() : backing_("ext4", "-q -F") {
+    if (!backing_.reason().empty()) {
+      reason_ = "the ext4 under it: " + backing_.reason();
       return;
     }
-    std::filesystem::create_directory(folder_ / "src");
-    std::filesystem::create_directory(folder_ / "mnt");
     if (!shell("command -v bindfs")) {
       reason_ = "bindfs is not installed (scripts/deps.sh installs it)";
       return;
     }
-    ok_ = shell("bindfs '" + folder_ / "src" + "' '" + folder_ / "mnt" + "'");
+    std::filesystem::create_directory(backing_.mount_point() + "/src");
+    std::filesystem::create_directory(folder_ / "mnt");
+    ok_ = shell("bindfs '" + backing_.mount_point() + "/src' '" + folder_ / "mnt" + "'");
     if (!ok_) reason_ = "bindfs would not mount (no /dev/fuse here?)";
   }
   ~Bindfs() {
@@ -219,6 +224,7 @@ class Bindfs {
   std::string mount_point() const { return folder_ / "mnt"; }
 
  private:
+  testing_support::Mounted backing_;  // unmounted after the FUSE mount over it
   TempDir folder_;
   std::string reason_;
   bool ok_ = false;
@@ -260,8 +266,6 @@ struct Phase {
   bool start() const { return !*hold; }
   bool after_rename() const { return std::strcmp(hold, "renamed") == 0; }
   bool at_rename() const { return std::strcmp(hold, "rename") == 0; }
-  // Before the rename call, and not at its very edge.
-  bool well_before() const { return !start() && !after_rename() && !at_rename(); }
 };
 
 const Phase kPhases[] = {{"", 0},      {"create", 0}, {"copy", 1},   {"copy", 2},   {"copy", 3},
@@ -1142,8 +1146,8 @@ TEST(KnitboxJudge, EveryPhaseEveryInterferenceOnEveryFileSystem) {
   std::vector<Verdict> verdicts(rows.size());
 
   // One worker per file system at a time, each going through its rows in order (so an
-  // inode number freed by one row is there for the next, as the issue found it), two
-  // or more at once (JUDGE_WORKERS).
+  // inode number freed by one row is there for the next, as the issue found it), three
+  // at once (JUDGE_WORKERS).
   std::vector<std::vector<std::size_t>> by_place(places.size());
   for (std::size_t i = 0; i < rows.size(); ++i) by_place[rows[i].place].push_back(i);
   std::atomic<std::size_t> next_place{0};
@@ -1163,7 +1167,7 @@ TEST(KnitboxJudge, EveryPhaseEveryInterferenceOnEveryFileSystem) {
       }
     }
   };
-  unsigned workers = 2;
+  unsigned workers = 3;  // each row waits on its disk a good part of the time
   if (const char* w = std::getenv("JUDGE_WORKERS")) workers = std::max(1, std::atoi(w));
   std::vector<std::thread> threads;
   for (unsigned i = 0; i < workers; ++i) threads.emplace_back(work);
