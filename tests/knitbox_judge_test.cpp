@@ -16,12 +16,12 @@
 //   whole new file; never a knitbox-*.tmp left (but after kill -9 of a named one), never
 //   a core file in the working folder.
 //
-// Linux, as root (mounts, chown, leases); a row that cannot be set up here is skipped
-// alone, with its reason, and all skipped rows are named in one message at the end.
-// JUDGE_SEED=N deals the signals otherwise (the seed is printed; 45 by default),
-// JUDGE_ONLY=TEXT runs the rows whose label holds TEXT and tells each outcome (to
-// reproduce one: JUDGE_ONLY='ext4 | chmod 600 | flush'), JUDGE_WORKERS=N file systems at
-// once (3).
+// Linux, as root (mounts, chown, leases; without root the rows run in a temporary
+// folder); a row that cannot be set up here is skipped alone, with its reason, and all skipped rows
+// are named in one message at the end. JUDGE_SEED=N deals the signals otherwise (the seed is
+// printed; 45 by default), JUDGE_ONLY=TEXT runs the rows whose label holds TEXT and tells each
+// outcome (to reproduce one: JUDGE_ONLY='ext4 | chmod 600 | flush'), JUDGE_WORKERS=N file systems
+// at once (3).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -301,11 +301,11 @@ const char* act_name(Act act) {
     case Act::Chmod:
       return "chmod 600";
     case Act::Chown:
-      return "chown 12345";
+      return "chown another-user";
     case Act::Chgrp:
-      return "chgrp 23456";
+      return "chgrp another-group";
     case Act::Setfacl:
-      return "setfacl -m u:12345:r";
+      return "setfacl -m u:another-user:r";
     case Act::Setfattr:
       return "setfattr -n user.judge";
     case Act::ChattrA:
@@ -420,8 +420,9 @@ const char* const kPieceBytes[] = {"NEW-one-", "NEW-two-", "NEW-three"};
 const std::string kNew = "NEW-one-NEW-two-NEW-three";
 const std::string kOld = "OLD bytes of NAME\n";
 const std::string kOther = "OTHER program's file\n";
-constexpr uid_t kOtherUser = 12345;
-constexpr gid_t kOtherGroup = 23456;
+// Another user and group than the one running the test (12345 and 23456 as root).
+uid_t other_user() { return geteuid() == 12345 ? 12346 : 12345; }
+gid_t other_group() { return getegid() == 23456 ? 23457 : 23456; }
 
 struct Verdict {
   enum { Pass, Fail, Skip } kind = Pass;
@@ -448,12 +449,12 @@ bool says_why(const std::string& err) {
 }
 
 // A new NAME where none was, or where a link was: what `cat > NAME` gets in the row's
-// folder (umask 022, no default ACL, not setgid), as root.
+// folder (umask 022, no default ACL, not setgid).
 Snap new_file_metadata() {
   Snap s;
   s.mode = 0644;
-  s.uid = 0;
-  s.gid = 0;
+  s.uid = geteuid();
+  s.gid = getegid();
   s.flags = 0;
   return s;
 }
@@ -560,13 +561,13 @@ std::string interfere(Act act, const Paths& p, LeaseHolder& lease) {
     case Act::Chmod:
       return chmod(name.c_str(), 0600) == 0 ? "" : error_text("chmod");
     case Act::Chown:
-      return lchown(name.c_str(), kOtherUser, static_cast<gid_t>(-1)) == 0 ? ""
-                                                                           : error_text("chown");
+      return lchown(name.c_str(), other_user(), static_cast<gid_t>(-1)) == 0 ? ""
+                                                                             : error_text("chown");
     case Act::Chgrp:
-      return lchown(name.c_str(), static_cast<uid_t>(-1), kOtherGroup) == 0 ? ""
-                                                                            : error_text("chgrp");
+      return lchown(name.c_str(), static_cast<uid_t>(-1), other_group()) == 0 ? ""
+                                                                              : error_text("chgrp");
     case Act::Setfacl: {
-      const std::string acl = acl_with_user(kOtherUser);
+      const std::string acl = acl_with_user(other_user());
       return lsetxattr(name.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0
                  ? ""
                  : error_text("setfacl (system.posix_acl_access)");
@@ -1104,8 +1105,6 @@ std::vector<Row> rows_for(std::size_t places, std::uint32_t seed) {
 }
 
 TEST(KnitboxJudge, EveryPhaseEveryInterferenceOnEveryFileSystem) {
-  if (geteuid() != 0)
-    GTEST_SKIP() << "the judge mounts file systems, changes owners and takes leases: root only";
   const std::uint32_t seed = seed_of_run();
   std::cout << "[ JUDGE    ] seed " << seed << " (JUDGE_SEED=" << seed
             << " runs the same rows again)\n";
@@ -1132,6 +1131,10 @@ TEST(KnitboxJudge, EveryPhaseEveryInterferenceOnEveryFileSystem) {
       {"btrfs", btrfs.reason().empty() ? btrfs.mount_point() : "", btrfs.reason()},
       {"bindfs (FUSE)", bindfs.reason().empty() ? bindfs.mount_point() : "", bindfs.reason()},
   };
+  // Without root nothing mounts: the rows run in a temporary folder, and those that
+  // need root (another owner, chattr +i) are skipped, each with its reason.
+  TempDir unmounted;
+  if (geteuid() != 0) places.push_back({"a temporary folder (not root)", unmounted.path(), ""});
   TempDir control;
   std::vector<Row> rows = rows_for(places.size(), seed);
   // JUDGE_ONLY=TEXT runs only the rows whose label holds TEXT ("ext4 | chmod 600"), and
