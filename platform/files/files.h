@@ -137,7 +137,9 @@ class Target {
   // stop_requested is asked every few tens of milliseconds while the file is flushed;
   // a stop gives Reason::kStopped, the new file to be discarded.
   Result finish(const std::function<bool()>& stop_requested);
-  Result put_in_place();
+  // stop_requested is asked once more, after the new file got its name and before the
+  // rename: a stop then gives Reason::kStopped, NAME as it was.
+  Result put_in_place(const std::function<bool()>& stop_requested);
 
   struct State;
 

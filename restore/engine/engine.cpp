@@ -264,8 +264,10 @@ Outcome restore_set(const std::string& base_name, Progress& progress) {
   // The rename is the one point of no return. Up to it NAME is the old file, and a
   // stop asked meanwhile is a stop, also where it made the rename fail (the cleanup of
   // a named new file removes it); once it is done, NAME is restored, whatever came.
-  if (const platform::Result placed = target.put_in_place(); !placed.ok()) {
-    if (progress.stop_requested()) return failed(Status::kStopped, base_name);
+  if (const platform::Result placed = target.put_in_place([&] { return progress.stop_requested(); });
+      !placed.ok()) {
+    if (placed.reason == platform::Reason::kStopped || progress.stop_requested())
+      return failed(Status::kStopped, base_name);
     return failed(Status::kWriteError, base_name, placed);
   }
   return {Status::kRestored, {}, done, {}};

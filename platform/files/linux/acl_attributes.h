@@ -12,9 +12,11 @@
 
 namespace platform::acl_attributes {
 
-// Whether every extended attribute of the old file that a copy would carry can be read
-// here: a user attribute of a file the user may not read cannot (kUnreadable).
-Result readable(const std::string& old_path);
+// Everything of the file that give() carries (its access ACL, and each attribute a copy
+// carries with its value) as one value, to compare with a later look: kUnreadable where
+// some of it cannot be read here (a user attribute of a file the user may not read), and
+// so could not be kept.
+Result snapshot(const std::string& path, std::string& all);
 
 // Gives the new file the old one's permission bits and access ACL exactly (no entry
 // more: what the folder's default ACL gave the new file goes), and its extended

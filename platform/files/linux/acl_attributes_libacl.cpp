@@ -54,12 +54,23 @@ int value_of(const std::string& path, const std::string& name, std::string& valu
 
 }  // namespace
 
-Result readable(const std::string& old_path) {
+Result snapshot(const std::string& path, std::string& all) {
+  all.clear();
+  if (acl_t acl = acl_get_file(path.c_str(), ACL_TYPE_ACCESS)) {
+    if (char* text = acl_to_text(acl, nullptr)) {
+      all = text;
+      acl_free(text);
+    }
+    acl_free(acl);
+  }
+  all += '\0';
   std::vector<std::string> names;
-  if (const int error = carried_names(old_path, names)) return Result::failed(Reason::kUnreadable, error);
+  if (const int error = carried_names(path, names)) return Result::failed(Reason::kUnreadable, error);
   std::string value;
-  for (const std::string& name : names)
-    if (const int error = value_of(old_path, name, value)) return Result::failed(Reason::kUnreadable, error);
+  for (const std::string& name : names) {
+    if (const int error = value_of(path, name, value)) return Result::failed(Reason::kUnreadable, error);
+    all += name + '\0' + value + '\0';
+  }
   return Result::done();
 }
 

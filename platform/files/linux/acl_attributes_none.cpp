@@ -3,7 +3,10 @@
 
 namespace platform::acl_attributes {
 
-Result readable(const std::string&) { return Result::done(); }
+Result snapshot(const std::string&, std::string& all) {
+  all.clear();
+  return Result::done();
+}
 Result give(const std::string&, const std::string&) { return Result::done(); }
 Result compare(const std::string&, const std::string&) { return Result::done(); }
 

@@ -35,13 +35,6 @@ int open_for_flags(const NameRef& name) {
 
 }  // namespace
 
-Result changed_at(int held, struct statx_timestamp& changed) {
-  struct statx st;
-  if (statx(held, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_CTIME, &st) != 0) return from_errno();
-  changed = st.stx_ctime;
-  return Result::done();
-}
-
 bool same_time(const struct statx_timestamp& a, const struct statx_timestamp& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -68,7 +61,13 @@ Result read_kept(const NameRef& name, Kept& kept) {
   if (read.flags_known != 0) kept.marks.flags_known = read.flags_known, kept.marks.flags = read.flags;
   if (read.xflags_known != 0) kept.marks.xflags_known = read.xflags_known, kept.marks.x = read.x;
   kept.marks.rest_known = read.rest_known;
-  return acl_attributes::readable(name.held_path);
+  return acl_attributes::snapshot(name.held_path, kept.acl_attributes);
+}
+
+bool same_kept(const Kept& a, const Kept& b) {
+  return a.owner == b.owner && a.group == b.group && a.mode == b.mode && same_time(a.written, b.written) &&
+         a.size == b.size && same_marks(a.marks, b.marks) && same_marks(b.marks, a.marks) &&
+         a.acl_attributes == b.acl_attributes;
 }
 
 Result may_keep(const Kept& kept) {

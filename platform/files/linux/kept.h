@@ -27,6 +27,8 @@ struct Kept {
   // cannot be carried into a new file of other bytes.
   struct statx_timestamp written {};
   std::uint64_t size = 0;
+  // Its ACL and extended attributes as one value (acl_attributes::snapshot).
+  std::string acl_attributes;
 };
 
 // How NAME is reached: its folder and name, the descriptor that holds it (O_PATH, so
@@ -45,8 +47,10 @@ struct NameRef {
 // not be kept, so it fails here, before anything is written.
 Result read_kept(const NameRef& name, Kept& kept);
 
-// NAME's change time now, through the descriptor that holds it.
-Result changed_at(int held, struct statx_timestamp& changed);
+// Whether two reads of NAME found the same: bytes, owner, group, mode, flags, ACL and
+// attributes (its change time aside, which a rename moves too).
+bool same_kept(const Kept& a, const Kept& b);
+
 bool same_time(const struct statx_timestamp& a, const struct statx_timestamp& b);
 
 // Whether this user may keep it: root keeps any owner and group; anyone else a file

@@ -1,9 +1,11 @@
 #include "files/linux/pending.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,9 +43,9 @@ SignalsHeld::SignalsHeld() {
 }
 
 SignalsHeld::~SignalsHeld() {
-  pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-  // The library's own call lets its own numbers go with any mask it sets: held again.
-  signals::hold_library_signals();
+  // Through the system call itself: the library's own would let its own numbers go with
+  // the mask it sets, and one that came meanwhile would end the process there and then.
+  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &before_, nullptr, sizeof(std::uint64_t));
 }
 
 void PendingName::record(int folder, const std::string& name) {

@@ -64,6 +64,7 @@ struct Target::State {
   bool exists = false;  // a file (not a link) is there whose attributes to keep
   FileIdentity identity;       // of the file the name leads to, if any
   FileIdentity name_identity;  // of what the name itself is (a link, a file); or unknown: none
+  bool was_link = false;
   std::string link;            // what the name said, where it is a link
   detail::Kept kept;           // what NAME had
   bool by_proc = false;
@@ -84,8 +85,9 @@ struct Target::State {
 
   Result look(const std::string& given);
   Result keep_what_name_has();
-  Result name_unchanged() const;
-  Result name_and_kept_unchanged() const;
+  Result is_inspected(const std::string& at) const;
+  Result kept_as_given(const std::string& at) const;
+  Result swap_in();
 
   ~State() {
     if (placed) return;
@@ -131,6 +133,7 @@ Result Target::State::look(const std::string& given) {
   name_identity = {true, makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
   if (S_ISLNK(st.stx_mode)) {
     // The link itself is replaced; its target's identity only refuses a link to a piece.
+    was_link = true;
     link = link_text(dir, leaf);
     struct stat target;
     if (fstatat(dir, leaf.c_str(), &target, 0) == 0) identity = detail::identity_of(target);
@@ -153,7 +156,7 @@ Result Target::State::look(const std::string& given) {
 // What NAME has now is what the new file gets: a change another program made since the
 // inspection is carried where it can be, and refused where it cannot, never undone.
 Result Target::State::keep_what_name_has() {
-  if (const Result r = name_unchanged(); !r.ok()) return r;
+  if (const Result r = is_inspected(leaf); !r.ok()) return r;
   detail::Kept now;
   if (const Result r = detail::read_kept(name(), now); !r.ok()) return r;
   if (!detail::same_time(now.written, kept.written) || now.size != kept.size)
@@ -169,27 +172,82 @@ Result Target::State::keep_what_name_has() {
   return Result::done();
 }
 
-// Whether the name still leads to what it led to when it was inspected: a file another
-// program put there meanwhile is that program's, not to be replaced.
-Result Target::State::name_unchanged() const {
+// Whether the name at (NAME itself, or the name what NAME held was exchanged to) leads
+// to what NAME led to when it was inspected: a file another program put there meanwhile
+// is that program's, not to be replaced.
+Result Target::State::is_inspected(const std::string& at) const {
   const int dir = fd_of(folder);
   struct stat now;
-  if (fstatat(dir, leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (fstatat(dir, at.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) return from_errno();
     return name_identity.known ? Result::failed(Reason::kGoneMeanwhile) : Result::done();
   }
-  if (!same_file(detail::identity_of(now), name_identity) || (S_ISLNK(now.st_mode) && link_text(dir, leaf) != link))
+  // A file system that cannot hold NAME for its number (FUSE) may give it to the next
+  // file: a link that became a file, or another link, tells too.
+  const bool is_link = S_ISLNK(now.st_mode);
+  if (!same_file(detail::identity_of(now), name_identity) || is_link != was_link ||
+      (is_link && link_text(dir, at) != link))
     return Result::failed(Reason::kReplacedMeanwhile);
   return Result::done();
 }
 
-// The same, and what NAME has is as it was when it was given to the new file: a change
-// another program makes to it later stands, and the restore does not undo it.
-Result Target::State::name_and_kept_unchanged() const {
-  if (const Result r = name_unchanged(); !r.ok() || !exists) return r;
-  struct statx_timestamp changed {};
-  if (const Result r = detail::changed_at(fd_of(old), changed); !r.ok()) return r;
-  return detail::same_time(changed, kept.changed) ? Result::done() : Result::failed(Reason::kChangedMeanwhile);
+// Whether what NAME has, now under the name at, is still what the new file was given:
+// read again and compared as one set, since a rename, the exchange too, moves its
+// change time.
+Result Target::State::kept_as_given(const std::string& at) const {
+  if (!exists) return Result::done();
+  const std::string old_path = by_proc ? detail::proc_path(fd_of(old)) : folder_path + at;
+  detail::Kept now;
+  if (const Result r = detail::read_kept({fd_of(folder), at, fd_of(old), old_path, identity}, now); !r.ok())
+    return Result::failed(Reason::kChangedMeanwhile, r.system_error);
+  return detail::same_kept(now, kept) ? Result::done() : Result::failed(Reason::kChangedMeanwhile);
+}
+
+// Puts the new file in NAME's place so that the step itself checks what it replaces:
+// the two names are exchanged at once and what came out is looked at; where it is not
+// what was inspected, they are exchanged back, and the other program's doing stands.
+// Where NAME was absent, the rename itself refuses a name that was taken meanwhile. A
+// file system that can do neither in one step gets the look just before the rename.
+// With every signal held off, so that none comes between the exchange and the look, or
+// the exchange back.
+Result Target::State::swap_in() {
+  const int dir = fd_of(folder);
+  const char* from = temporary.c_str();
+  const char* to = leaf.c_str();
+  const detail::SignalsHeld held;
+  if (!name_identity.known) {
+    if (renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0) return Result::done();
+    if (errno == EEXIST) return Result::failed(Reason::kReplacedMeanwhile);
+    if (errno != EINVAL) return from_errno();
+    // No such rename here (FUSE): a second link refuses a taken name as well.
+    if (linkat(dir, from, dir, to, 0) == 0) {
+      unlinkat(dir, from, 0);
+      return Result::done();
+    }
+    if (errno == EEXIST) return Result::failed(Reason::kReplacedMeanwhile);
+  } else if (renameat2(dir, from, dir, to, RENAME_EXCHANGE) == 0) {
+    Result came_out = is_inspected(temporary);
+    if (came_out.ok()) came_out = kept_as_given(temporary);
+    if (came_out.ok()) {
+      unlinkat(dir, from, 0);  // the old NAME
+      return Result::done();
+    }
+    // Back as they were. Where even that fails (it cannot: the same exchange succeeded
+    // a moment ago), NAME is the new file and the other one keeps the temporary name.
+    if (renameat2(dir, from, dir, to, RENAME_EXCHANGE) != 0) {
+      temporary.clear();
+      pending.forget();
+      return Result::done();
+    }
+    return came_out;
+  } else if (errno == ENOENT) {
+    return Result::failed(Reason::kGoneMeanwhile);
+  } else if (errno != EINVAL) {
+    return from_errno();
+  }
+  if (const Result r = is_inspected(leaf); !r.ok()) return r;
+  if (const Result r = kept_as_given(leaf); !r.ok()) return r;
+  return renameat(dir, from, dir, to) == 0 ? Result::done() : from_errno();
 }
 
 Target::Target(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -255,7 +313,7 @@ Result Target::finish(const std::function<bool()>& stop_requested) {
   return fsync(fd) == 0 ? Result::done() : from_errno();
 }
 
-Result Target::put_in_place() {
+Result Target::put_in_place(const std::function<bool()>& stop_requested) {
   State& s = *state_;
   const int dir = fd_of(s.folder);
   if (s.temporary.empty()) {
@@ -274,19 +332,12 @@ Result Target::put_in_place() {
   }
   if (const Result r = s.file.close(); !r.ok()) return r;
   if (faults::fail_now(faults::Step::kRename)) return Result::system(EIO);
+  // A stop asked while the file got its name (signals held) is heard before the rename.
+  if (stop_requested()) return Result::failed(Reason::kStopped);
   // A signal of the C library's own, held off since the file was named, would have
   // ended the process: it does so now, while NAME is still as it was.
   signals::end_for_held_signal();
-  // The name must still lead where it did: another program's file put there meanwhile
-  // stays. Where there was none, the rename itself refuses to replace one; otherwise a
-  // look just before it leaves a window of microseconds.
-  if (const Result r = s.name_and_kept_unchanged(); !r.ok()) return r;
-  const bool renamed =
-      s.name_identity.known
-          ? renameat(dir, s.temporary.c_str(), dir, s.leaf.c_str()) == 0
-          : renameat2(dir, s.temporary.c_str(), dir, s.leaf.c_str(), RENAME_NOREPLACE) == 0 ||
-                (errno == EINVAL && renameat(dir, s.temporary.c_str(), dir, s.leaf.c_str()) == 0);
-  if (!renamed) return errno == EEXIST ? Result::failed(Reason::kReplacedMeanwhile) : from_errno();
+  if (const Result r = s.swap_in(); !r.ok()) return r;
   s.placed = true;
   s.pending.forget();
   // The rename is done and NAME whole; syncing the folder only makes it survive a power

@@ -302,8 +302,9 @@ Result Target::finish(const std::function<bool()>& stop_requested) {
   return SetFileAttributesA(s.temporary.c_str(), s.attributes) ? Result::done() : from_last_error();
 }
 
-Result Target::put_in_place() {
+Result Target::put_in_place(const std::function<bool()>& stop_requested) {
   State& s = *state_;
+  if (stop_requested()) return Result::failed(Reason::kStopped);
   if (const Result r = s.name_unchanged(); !r.ok()) return r;
   if (s.exists) {
     if (const Result r = s.replace(); !r.ok()) return r;
