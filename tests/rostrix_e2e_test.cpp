@@ -157,6 +157,7 @@ TEST(Rostrix, AScheduleThatCannotBeReadIsOneThatCannotBeOpened) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.terminal, "SCHEDULE.txt open error");
   EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "rostrix: SCHEDULE.txt: Is a directory\n");
 }
 
 TEST(Rostrix, AScheduleLineShownOnTheTerminalCannotActOnIt) {
@@ -583,6 +584,15 @@ TEST(Rostrix, TellsWhatChangesTheReport) {
        april + work_days(16, 20) + "#" + std::string(100000, 'x') + "\n" + work_days(21, 30) + may,
        "20250416,20250515", 0, "rostrix: SCHEDULE.txt:8: line past 9,998 bytes (rostrix --check)\n"},
   };
+  // Line numbers of seven digits: the account's line folded to fit 80 columns.
+  std::string remarks;
+  for (int i = 0; i < 1000000; ++i) remarks += "#\n";
+  std::string markers;
+  for (int i = 0; i < 120; ++i) markers += "   出社\n";
+  const std::string far = april + work_days(16, 20) + remarks + "21 WORK\n" + markers + work_days(22, 30) + may;
+  const Outcome far_run = rostrix(far.c_str(), {"20250416,20250515"});
+  EXPECT_EQ(far_run.status, 0);
+  EXPECT_EQ(far_run.err, "rostrix: SCHEDULE.txt:1000010: marker twice for a day; 118 more (rostrix\n  --check)\n");
   for (const auto& c : kCases) {
     const Outcome o = rostrix(c.schedule.c_str(), {c.range});
     EXPECT_EQ(o.status, c.status) << c.name;
