@@ -147,6 +147,32 @@ CheckResult check_schedule(std::FILE* file) {
   return result;
 }
 
+namespace {
+
+// A finding too long for a line, in two: its reason folded, and the schedule's line
+// after it whole, never broken at a blank of its own (its blanks may be what is
+// found), beside the reason's end or on a line of its own, cut with "..." where the
+// line cannot hold it. head ends in ": ".
+std::string folded_finding(std::string_view head, std::string_view line) {
+  std::string out = fold(head.substr(0, head.size() - 1), kColumns, 2);  // up to the colon
+  const std::size_t last = out.rfind('\n');
+  const std::string_view last_line = last == std::string::npos ? std::string_view(out) : std::string_view(out).substr(last + 1);
+  std::string beside = std::string(last_line) + " ";
+  beside.append(line);
+  if (columns(beside) <= kColumns || last != std::string::npos) {
+    out.resize(out.size() - last_line.size());
+    out += fold(beside, kColumns, 1);
+    return out;
+  }
+  std::string below = "  ";
+  below.append(line);
+  out += '\n';
+  out += fold(below, kColumns, 1);
+  return out;
+}
+
+}  // namespace
+
 void CheckReport::take(const Finding& f) {
   ++found_;
   Folded& folded = by_reason_[f.reason];
@@ -157,11 +183,10 @@ void CheckReport::take(const Finding& f) {
     return;
   }
   std::string out = format(text::kCheckFinding, static_cast<long long>(f.line_number), f.text.c_str());
+  out += f.line;
+  if (columns(out) > kColumns) out = folded_finding(out.substr(0, out.size() - f.line.size()), f.line);
   // A finding of no line's text (where a 0x1A byte ends the text) ends at its reason.
   if (f.line.empty()) out.resize(out.size() - 2);
-  out += f.line;
-  // Two lines at most: a long line of the schedule is shown as far as they hold it.
-  out = fold(out, kColumns, 2);
   out += '\n';
   write_(out);
 }

@@ -498,6 +498,17 @@ TEST(Check, ReportSaysWhereAndWhyAndFoldsACauseRepeated) {
   EXPECT_EQ(out,
             "SCHEDULE.txt:4: two spaces after the day number: the code is not read (one\n"
             "  space is the layout): 02  WORK\n");
+  // The schedule's line is never broken at a blank of its own: beside the reason where
+  // it fits, else below it, cut where even that line cannot hold it.
+  std::string own;
+  tally::CheckReport own_report([&](const std::string& text) { own += text; });
+  own_report.take({4, &t::kCheckLowercase, t::kCheckLowercase.check.en, "02 work  visited the client today"});
+  own_report.take({5, &t::kCheckLowercase, t::kCheckLowercase.check.en, "02 work " + std::string(100, 'x')});
+  EXPECT_EQ(own,
+            "SCHEDULE.txt:4: a code in lower case: it is not counted:\n"
+            "  02 work  visited the client today\n"
+            "SCHEDULE.txt:5: a code in lower case: it is not counted:\n"
+            "  02 work " + std::string(67, 'x') + "...\n");
   for (int line = 10; line < 40; ++line)
     report.take({line, &t::kCheckBeforeMonth, t::kCheckBeforeMonth.check.en, "01 WORK"});
   report.take({0, &t::kCheckNoYear, t::kCheckNoYear.check.en, ""});
