@@ -74,7 +74,8 @@ std::string words(const Slip& slip, const OrderCheck* order) {
     copyfield(code, kTypeCodes[slip.value].bytes, 4);
     return format(form, code, order->date());
   }
-  if (slip.reason == &text::kCheckYearDigits || slip.reason == &text::kCheckTwoStatus ||
+  if (slip.reason == &text::kCheckYearDigits || slip.reason == &text::kCheckDayDigits ||
+      slip.reason == &text::kCheckTwoStatus ||
       slip.reason == &text::kCheckNotADate)
     return format(form, static_cast<int>(slip.value));
   if (slip.reason == &text::kCheckUnreadable || slip.reason == &text::kCheckInvisible ||

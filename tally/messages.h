@@ -331,6 +331,11 @@ inline constexpr Reason kCheckWideMonth{{"not a month header: full-width letters
 inline constexpr Reason kCheckBlankBeforeDay{{"not a day line: a blank before the day number, which starts the line",
     "\x93\xfa\x82\xcc\x8ds\x82\xc5\x82\xcd\x82\xc8\x82\xa2: \x93\xfa\x82\xcc\x91O\x82\xc9\x8b\xf3\x94\x92 (\x93\xfa\x82\xcd\x8ds\x82\xcc\x93\xaa)"},
     {"blank before the day", "\x93\xfa\x82\xcc\x91O\x82\xc9\x8b\xf3\x94\x92"}, true};
+// 日が 2 桁 (01～31) でない: %d 日と読む
+// 日が 2 桁でない
+inline constexpr Reason kCheckDayDigits{{"the day is not two digits (01 to 31): it is read as day %d",
+    "\x93\xfa\x82\xaa 2 \x8c\x85 (01\x81`31) \x82\xc5\x82\xc8\x82\xa2: %d \x93\xfa\x82\xc6\x93\xc7\x82\xde"},
+    {"day not two digits", "\x93\xfa\x82\xaa 2 \x8c\x85\x82\xc5\x82\xc8\x82\xa2"}, true};
 // 年は YEAR= のすぐ後に 4 桁: %d と読む
 // 年が 4 桁でない
 inline constexpr Reason kCheckYearDigits{{"the year needs four digits right after YEAR=: it is read as %d",
@@ -452,6 +457,7 @@ inline constexpr const Reason* kAllReasons[] = {
     &kCheckWideDigits,
     &kCheckWideMonth,
     &kCheckBlankBeforeDay,
+    &kCheckDayDigits,
     &kCheckYearDigits,
     &kCheckUnreadable,
     &kCheckZeroByte,

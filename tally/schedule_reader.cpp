@@ -419,6 +419,12 @@ const text::Reason* why_ignored(std::string_view shown, bool year_seen, bool mon
   if (digit(at(shown, i)) && digit(at(shown, i + 1)) && at(shown, i + 2) == ' ' &&
       (i == 1 || code_at(shown, i + 3, true) >= 0))
     return indent.tab ? &text::kCheckTab : &text::kCheckBlankBeforeDay;
+  // Two blanks, one stray character, a code in the code's place: a continuation line
+  // whose third blank was lost to a typo ("  $出社"), a remark by the layout.
+  const unsigned char after = at(shown, 7);
+  if (i == 2 && shown[0] == ' ' && shown[1] == ' ' && at(shown, 2) > ' ' && at(shown, 2) < 0x80 &&
+      code_at(shown, 3) >= 0 && (after == 0 || after == ' '))
+    return &text::kCheckIndent;
   return nullptr;
 }
 
@@ -503,6 +509,8 @@ void ScheduleReader::explain(const Classified& c, std::string_view line, bool ze
       why = date_seen_ ? why_code(line, c.kind) : &text::kCheckBeforeDay;
       break;
     case LineKind::kDayLine:
+      // A day read from a field that is not two digits (" 9", "1x"): the layout has two.
+      if (!digit(at(line, 0)) || !digit(at(line, 1))) slips_.push_back({&text::kCheckDayDigits, c.value});
       why = why_code(line, c.kind);
       break;
   }
@@ -537,7 +545,8 @@ ScheduleEvent ScheduleReader::next() {
   int code_index = -1;
   if (day_kind && space_or_newline(at(line, 7))) code_index = code_at(line, 3);
   // (A code after the code, as a lost line end leaves it, needs a longer line.)
-  if (plain && code_index >= 0 && (line.size() < 14 || !joined_code(line))) slips_.clear();
+  const bool day_digits = c.kind != LineKind::kDayLine || (digit(at(line, 0)) && digit(at(line, 1)));
+  if (plain && code_index >= 0 && day_digits && (line.size() < 14 || !joined_code(line))) slips_.clear();
   else explain(c, line, zero != std::string_view::npos);
   switch (c.kind) {
     case LineKind::kIgnored:

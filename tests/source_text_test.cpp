@@ -348,6 +348,14 @@ TEST(Check, FindsEachLineTheTallyReadsOtherwiseThanItLooks) {
       {"apr-2025\n", t::kCheckMonthHeader.check.en},
       {"APRIL\n", t::kCheckMonthHeader.check.en},
       {"  02  the second\n", ""},
+      // A day field that is not two digits gives a day all the same; a blank or a stray
+      // character where a continuation line's third blank belongs leaves a remark.
+      {" 2 WORK\n", "the day is not two digits (01 to 31): it is read as day 2"},
+      {"2x WORK\n", "the day is not two digits (01 to 31): it is read as day 2"},
+      {"  $出社\n", t::kCheckIndent.check.en},
+      {"  5出社 visit\n", t::kCheckIndent.check.en},
+      {"  ※出社\n", ""},
+      {"  #出社日\n", ""},
       {"01 NOWK\n",
        cp932("a second working-day code for 20250401 (WORK NOWK EXWK 休暇: one a day); a run over it "
              "stops here")},
