@@ -419,12 +419,14 @@ const text::Reason* why_ignored(std::string_view shown, bool year_seen, bool mon
   if (digit(at(shown, i)) && digit(at(shown, i + 1)) && at(shown, i + 2) == ' ' &&
       (i == 1 || code_at(shown, i + 3, true) >= 0))
     return indent.tab ? &text::kCheckTab : &text::kCheckBlankBeforeDay;
-  // Two blanks, one stray character, a code in the code's place: a continuation line
-  // whose third blank was lost to a typo ("  $出社"), a remark by the layout.
-  const unsigned char after = at(shown, 7);
-  if (i == 2 && shown[0] == ' ' && shown[1] == ' ' && at(shown, 2) > ' ' && at(shown, 2) < 0x80 &&
-      code_at(shown, 3) >= 0 && (after == 0 || after == ' '))
-    return &text::kCheckIndent;
+  // Two blanks and a stray byte where a continuation line has three blanks ("  $出社"),
+  // or before them ("  V 出社"), then a code and a blank or the line end: a continuation
+  // line that a typo made a remark by the layout.
+  if (i == 2 && shown[0] == ' ' && shown[1] == ' ') {
+    const std::size_t code = at(shown, 3) == ' ' && at(shown, 2) < 0x80 ? 4 : 3;
+    const unsigned char after = at(shown, code + 4);
+    if (code_at(shown, code) >= 0 && (after == 0 || after == ' ')) return &text::kCheckIndent;
+  }
   return nullptr;
 }
 

@@ -354,6 +354,8 @@ TEST(Check, FindsEachLineTheTallyReadsOtherwiseThanItLooks) {
       {"2x WORK\n", "the day is not two digits (01 to 31): it is read as day 2"},
       {"  $出社\n", t::kCheckIndent.check.en},
       {"  5出社 visit\n", t::kCheckIndent.check.en},
+      {"  \x11出社\n", t::kCheckIndent.check.en},
+      {"  V 出社\n", t::kCheckIndent.check.en},
       {"  ※出社\n", ""},
       {"  #出社日\n", ""},
       {"01 NOWK\n",
