@@ -423,7 +423,7 @@ const text::Reason* why_ignored(std::string_view shown, bool year_seen, bool mon
   // or before them ("  V 出社"), then a code and a blank or the line end: a continuation
   // line that a typo made a remark by the layout.
   if (i == 2 && shown[0] == ' ' && shown[1] == ' ') {
-    const std::size_t code = at(shown, 3) == ' ' && at(shown, 2) < 0x80 ? 4 : 3;
+    const std::size_t code = at(shown, 3) == ' ' ? 4 : 3;
     const unsigned char after = at(shown, code + 4);
     if (code_at(shown, code) >= 0 && (after == 0 || after == ' ')) return &text::kCheckIndent;
   }

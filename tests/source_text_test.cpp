@@ -356,6 +356,7 @@ TEST(Check, FindsEachLineTheTallyReadsOtherwiseThanItLooks) {
       {"  5出社 visit\n", t::kCheckIndent.check.en},
       {"  \x11出社\n", t::kCheckIndent.check.en},
       {"  V 出社\n", t::kCheckIndent.check.en},
+      {"  ｭ 出社\n", t::kCheckIndent.check.en},
       {"  ※出社\n", ""},
       {"  #出社日\n", ""},
       {"01 NOWK\n",
