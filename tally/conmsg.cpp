@@ -10,11 +10,6 @@
 namespace tally {
 
 int conmsg(const char* format, ...) {
-  platform::ConsoleDevice console;
-  if (!console.open()) {
-    platform::write_stdout(text::kNoConsole);
-    return 1;
-  }
   va_list args;
   va_start(args, format);
   va_list again;
@@ -24,6 +19,15 @@ int conmsg(const char* format, ...) {
   std::string text(length > 0 ? length : 0, '\0');
   if (length > 0) std::vsnprintf(&text[0], text.size() + 1, format, again);
   va_end(again);
+  platform::ConsoleDevice console;
+  if (!console.open()) {
+    platform::write_stdout(text::kNoConsole);
+    // Without a console (cron, a CI job, setsid) the text would reach no one, and the
+    // notice says only that it was lost: standard error keeps it, on a line of its own.
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    platform::write_stderr(text);
+    return 1;
+  }
   console.write(text);
   console.close();
   return 0;

@@ -61,10 +61,10 @@ inline constexpr Text kNotCovered{
     "rostrix: SCHEDULE.txt has no days %s\n",
     "rostrix: SCHEDULE.txt \x82\xc9 %s \x82\xcc\x93\xfa\x82\xaa\x82\xc8\x82\xa2\n"};
 // one stretch of dates not covered.
-// %d～%d
+// %08d～%08d
 inline constexpr Text kDates{
-    "%d-%d",
-    "%d\x81`%d"};
+    "%08d-%08d",
+    "%08d\x81`%08d"};
 // between two stretches.
 // 、
 inline constexpr Text kDatesJoin{
@@ -74,22 +74,60 @@ inline constexpr Text kDatesJoin{
 inline constexpr Text kNothingCounted{
     "rostrix: no day in the range has a code that counts\n",
     "rostrix: \x94\xcd\x88\xcd\x93\xe0\x82\xc9\x8fW\x8cv\x82\xb7\x82\xe9\x83R\x81[\x83h\x82\xcc\x82\xa0\x82\xe9\x93\xfa\x82\xaa\x82\xc8\x82\xa2\n"};
-// rostrix: 開始日 %d が終了日 %d より後
+// rostrix: 開始日 %08d が終了日 %08d より後
 inline constexpr Text kReversedRange{
-    "rostrix: START %d comes after END %d\n",
-    "rostrix: \x8aJ\x8en\x93\xfa %d \x82\xaa\x8fI\x97\xb9\x93\xfa %d \x82\xe6\x82\xe8\x8c\xe3\n"};
-// rostrix: SCHEDULE.txt の日は %d から %d まで
+    "rostrix: START %08d comes after END %08d\n",
+    "rostrix: \x8aJ\x8en\x93\xfa %08d \x82\xaa\x8fI\x97\xb9\x93\xfa %08d \x82\xe6\x82\xe8\x8c\xe3\n"};
+// rostrix: SCHEDULE.txt の日は %08d から %08d まで
 inline constexpr Text kFileDays{
-    "rostrix: SCHEDULE.txt holds days %d to %d only\n",
-    "rostrix: SCHEDULE.txt \x82\xcc\x93\xfa\x82\xcd %d \x82\xa9\x82\xe7 %d \x82\xdc\x82\xc5\n"};
+    "rostrix: SCHEDULE.txt holds days %08d to %08d only\n",
+    "rostrix: SCHEDULE.txt \x82\xcc\x93\xfa\x82\xcd %08d \x82\xa9\x82\xe7 %08d \x82\xdc\x82\xc5\n"};
 // rostrix: SCHEDULE.txt から日を一つも読めない (rostrix --check)
 inline constexpr Text kNoDays{
     "rostrix: no day of SCHEDULE.txt was read (rostrix --check)\n",
     "rostrix: SCHEDULE.txt \x82\xa9\x82\xe7\x93\xfa\x82\xf0\x88\xea\x82\xc2\x82\xe0\x93\xc7\x82\xdf\x82\xc8\x82\xa2 (rostrix --check)\n"};
-// rostrix: SCHEDULE.txt に %d の行がない (rostrix --check で全て見る)
+// rostrix: SCHEDULE.txt に %08d の行がない (rostrix --check で全て見る)
 inline constexpr Text kGapHint{
-    "rostrix: SCHEDULE.txt has no line for %d (rostrix --check lists each gap)\n",
-    "rostrix: SCHEDULE.txt \x82\xc9 %d \x82\xcc\x8ds\x82\xaa\x82\xc8\x82\xa2 (rostrix --check \x82\xc5\x91S\x82\xc4\x8c\xa9\x82\xe9)\n"};
+    "rostrix: SCHEDULE.txt has no line for %08d (rostrix --check lists each gap)\n",
+    "rostrix: SCHEDULE.txt \x82\xc9 %08d \x82\xcc\x8ds\x82\xaa\x82\xc8\x82\xa2 (rostrix --check \x82\xc5\x91S\x82\xc4\x8c\xa9\x82\xe9)\n"};
+// after a gap stop whose missing day cannot be named: the date, the one before it.
+// rostrix: SCHEDULE.txt: %08d は %08d の次の日でない (rostrix --check)
+inline constexpr Text kGapNotFollowing{
+    "rostrix: SCHEDULE.txt: %08d does not follow %08d (rostrix --check)\n",
+    "rostrix: SCHEDULE.txt: %08d \x82\xcd %08d \x82\xcc\x8e\x9f\x82\xcc\x93\xfa\x82\xc5\x82\xc8\x82\xa2 (rostrix --check)\n"};
+// START or END, or both, that no calendar holds (20254016 for 20250416).
+// rostrix: 開始日 %08d は暦にない日付 (YYYYMMDD)
+inline constexpr Text kStartNoDate{
+    "rostrix: START %08d is no date of the calendar (YYYYMMDD)\n",
+    "rostrix: \x8aJ\x8en\x93\xfa %08d \x82\xcd\x97\xef\x82\xc9\x82\xc8\x82\xa2\x93\xfa\x95t (YYYYMMDD)\n"};
+// rostrix: 終了日 %08d は暦にない日付 (YYYYMMDD)
+inline constexpr Text kEndNoDate{
+    "rostrix: END %08d is no date of the calendar (YYYYMMDD)\n",
+    "rostrix: \x8fI\x97\xb9\x93\xfa %08d \x82\xcd\x97\xef\x82\xc9\x82\xc8\x82\xa2\x93\xfa\x95t (YYYYMMDD)\n"};
+// rostrix: 開始日 %08d と終了日 %08d は暦にない日付 (YYYYMMDD)
+inline constexpr Text kBothNoDate{
+    "rostrix: START %08d and END %08d are no dates of the calendar (YYYYMMDD)\n",
+    "rostrix: \x8aJ\x8en\x93\xfa %08d \x82\xc6\x8fI\x97\xb9\x93\xfa %08d \x82\xcd\x97\xef\x82\xc9\x82\xc8\x82\xa2\x93\xfa\x95t (YYYYMMDD)\n"};
+// a year line whose year is not the four digits right after YEAR=: its number, the year read.
+// rostrix: SCHEDULE.txt:%lld: 年を %04d と読む (YEAR= のすぐ後に 4 桁)
+inline constexpr Text kYearNote{
+    "rostrix: SCHEDULE.txt:%lld: year read as %04d (four digits must follow YEAR=)\n",
+    "rostrix: SCHEDULE.txt:%lld: \x94N\x82\xf0 %04d \x82\xc6\x93\xc7\x82\xde (YEAR= \x82\xcc\x82\xb7\x82\xae\x8c\xe3\x82\xc9 4 \x8c\x85)\n"};
+// after the open error: the system's reason.
+// rostrix: SCHEDULE.txt を開けない: %s
+inline constexpr Text kOpenReason{
+    "rostrix: SCHEDULE.txt: %s\n",
+    "rostrix: SCHEDULE.txt \x82\xf0\x8aJ\x82\xaf\x82\xc8\x82\xa2: %s\n"};
+// after the year stop: START, the file's year and the number of its line.
+// rostrix: 開始日 %08d は年 %d (SCHEDULE.txt:%lld) より前
+inline constexpr Text kYearStopHint{
+    "rostrix: START %08d lies before the year %d of SCHEDULE.txt:%lld\n",
+    "rostrix: \x8aJ\x8en\x93\xfa %08d \x82\xcd\x94N %d (SCHEDULE.txt:%lld) \x82\xe6\x82\xe8\x91O\n"};
+// a count the days of the range cannot hold: the code, its count, the elapsed days.
+// rostrix: %s を %lld 回数えた (経過日数 %lld) (rostrix --check)
+inline constexpr Text kImpossibleCount{
+    "rostrix: %s counted %lld times in %lld days (rostrix --check)\n",
+    "rostrix: %s \x82\xf0 %lld \x89\xf1\x90\x94\x82\xa6\x82\xbd (\x8co\x89\xdf\x93\xfa\x90\x94 %lld) (rostrix --check)\n"};
 // SCHEDULE.txt: どの行も見た目どおりに読む
 inline constexpr Text kCheckNothingFound{
     "SCHEDULE.txt: every line is read as it looks\n",
@@ -143,10 +181,10 @@ inline constexpr Text kKindDay{"a day line", "\x93\xfa\x82\xcc\x8ds"};  // 日�
 inline constexpr Text kKindContinuation{"a continuation line", "\x91\xb1\x82\xab\x82\xcc\x8ds"};  // 続きの行
 inline constexpr Text kKindDayStop{"a day line whose day number stops the run", "\x8fW\x8cv\x82\xf0\x8e~\x82\xdf\x82\xe9\x93\xfa\x82\xcc\x8ds"};  // 集計を止める日の行
 
-// 文字の間にゼロのバイト: BOM のない UTF-16 は読めない。BOM 付きの UTF-16、UTF-8 か CP932 で保存を
+// 文字の間にゼロのバイト: BOM のない UTF-16 は読めない。BOM 付きの UTF-16 か UTF-8 で保存を
 // BOM のない UTF-16
-inline constexpr Reason kCheckUtf16NoMark{{"zero bytes between the letters: UTF-16 without a byte-order mark, which is not read; save it as UTF-16 with one, UTF-8 or CP932",
-    "\x95\xb6\x8e\x9a\x82\xcc\x8a\xd4\x82\xc9\x83[\x83\x8d\x82\xcc\x83o\x83" "C\x83g: BOM \x82\xcc\x82\xc8\x82\xa2 UTF-16 \x82\xcd\x93\xc7\x82\xdf\x82\xc8\x82\xa2\x81" "BBOM \x95t\x82\xab\x82\xcc UTF-16\x81" "AUTF-8 \x82\xa9 CP932 \x82\xc5\x95\xdb\x91\xb6\x82\xf0"},
+inline constexpr Reason kCheckUtf16NoMark{{"zero bytes between the letters: UTF-16 without a byte-order mark, which is not read; save it with one, or as UTF-8",
+    "\x95\xb6\x8e\x9a\x82\xcc\x8a\xd4\x82\xc9\x83[\x83\x8d\x82\xcc\x83o\x83" "C\x83g: BOM \x82\xcc\x82\xc8\x82\xa2 UTF-16 \x82\xcd\x93\xc7\x82\xdf\x82\xc8\x82\xa2\x81" "BBOM \x95t\x82\xab\x82\xcc UTF-16 \x82\xa9 UTF-8 \x82\xc5\x95\xdb\x91\xb6\x82\xf0"},
     {"UTF-16 without a mark", "BOM \x82\xcc\x82\xc8\x82\xa2 UTF-16"}, true};
 // YEAR= の行がない: ファイルのどの行も読まない
 // YEAR= の行がない
@@ -248,6 +286,31 @@ inline constexpr Reason kCheckBeforeDay{{"a continuation line before the first d
 inline constexpr Reason kCheckOutOfOrder{{"a date before the day line above it",
     "\x8f\xe3\x82\xcc\x93\xfa\x82\xcc\x8ds\x82\xe6\x82\xe8\x91O\x82\xcc\x93\xfa\x95t"},
     {"date before the above", "\x8f\xe3\x82\xe6\x82\xe8\x91O\x82\xcc\x93\xfa\x95t"}, false};
+// 上の日の行より前の日付: この上に %s がない?
+// 月か年の行が抜けている?
+inline constexpr Reason kCheckHeaderMissing{{"a date before the day line above it: is %s missing above it?",
+    "\x8f\xe3\x82\xcc\x93\xfa\x82\xcc\x8ds\x82\xe6\x82\xe8\x91O\x82\xcc\x93\xfa\x95t: \x82\xb1\x82\xcc\x8f\xe3\x82\xc9 %s \x82\xaa\x82\xc8\x82\xa2?"},
+    {"month or year line missing?", "\x8c\x8e\x82\xa9\x94N\x82\xcc\x8ds\x82\xaa\x94\xb2\x82\xaf\x82\xc4\x82\xa2\x82\xe9?"}, false};
+// コードの後にもう一つのコード (行末が抜けた?): 最初のコードだけ集計する
+// コードの後にコード
+inline constexpr Reason kCheckJoinedCode{{"another code after the code, as if a line end were lost before it: only the first counts",
+    "\x83R\x81[\x83h\x82\xcc\x8c\xe3\x82\xc9\x82\xe0\x82\xa4\x88\xea\x82\xc2\x82\xcc\x83R\x81[\x83h (\x8ds\x96\x96\x82\xaa\x94\xb2\x82\xaf\x82\xbd?): \x8d\xc5\x8f\x89\x82\xcc\x83R\x81[\x83h\x82\xbe\x82\xaf\x8fW\x8cv\x82\xb7\x82\xe9"},
+    {"a code after the code", "\x83R\x81[\x83h\x82\xcc\x8c\xe3\x82\xc9\x83R\x81[\x83h"}, true};
+// 二つ目の %s (%08d): もう一度数える
+// 同じ日に同じ印が二つ
+inline constexpr Reason kCheckRepeatedMarker{{"a second %s for %08d: it is counted again",
+    "\x93\xf1\x82\xc2\x96\xda\x82\xcc %s (%08d): \x82\xe0\x82\xa4\x88\xea\x93x\x90\x94\x82\xa6\x82\xe9"},
+    {"marker twice for a day", "\x93\xaf\x82\xb6\x93\xfa\x82\xc9\x93\xaf\x82\xb6\x88\xf3\x82\xaa\x93\xf1\x82\xc2"}, true};
+// 範囲の日の間に終了日より後の日付: そのコードは集計しない
+// 終了日より後の日付
+inline constexpr Reason kRunAfterEnd{{"a date after END among the days of the range: its codes are not counted",
+    "\x94\xcd\x88\xcd\x82\xcc\x93\xfa\x82\xcc\x8a\xd4\x82\xc9\x8fI\x97\xb9\x93\xfa\x82\xe6\x82\xe8\x8c\xe3\x82\xcc\x93\xfa\x95t: \x82\xbb\x82\xcc\x83R\x81[\x83h\x82\xcd\x8fW\x8cv\x82\xb5\x82\xc8\x82\xa2"},
+    {"date after END", "\x8fI\x97\xb9\x93\xfa\x82\xe6\x82\xe8\x8c\xe3\x82\xcc\x93\xfa\x95t"}, true};
+// 範囲の日の間に開始日より前の日付: そのコードは集計しない
+// 開始日より前の日付
+inline constexpr Reason kRunBeforeStart{{"a date before START among the days of the range: its codes are not counted",
+    "\x94\xcd\x88\xcd\x82\xcc\x93\xfa\x82\xcc\x8a\xd4\x82\xc9\x8aJ\x8en\x93\xfa\x82\xe6\x82\xe8\x91O\x82\xcc\x93\xfa\x95t: \x82\xbb\x82\xcc\x83R\x81[\x83h\x82\xcd\x8fW\x8cv\x82\xb5\x82\xc8\x82\xa2"},
+    {"date before START", "\x8aJ\x8en\x93\xfa\x82\xe6\x82\xe8\x91O\x82\xcc\x93\xfa\x95t"}, true};
 // 01～31 の外の日: 集計はここで止まる
 // 01～31 の外の日
 inline constexpr Reason kCheckDayRange{{"a day number outside 01 to 31: the run stops here",
@@ -268,6 +331,11 @@ inline constexpr Reason kCheckWideMonth{{"not a month header: full-width letters
 inline constexpr Reason kCheckBlankBeforeDay{{"not a day line: a blank before the day number, which starts the line",
     "\x93\xfa\x82\xcc\x8ds\x82\xc5\x82\xcd\x82\xc8\x82\xa2: \x93\xfa\x82\xcc\x91O\x82\xc9\x8b\xf3\x94\x92 (\x93\xfa\x82\xcd\x8ds\x82\xcc\x93\xaa)"},
     {"blank before the day", "\x93\xfa\x82\xcc\x91O\x82\xc9\x8b\xf3\x94\x92"}, true};
+// 日が 2 桁 (01～31) でない: %d 日と読む
+// 日が 2 桁でない
+inline constexpr Reason kCheckDayDigits{{"the day is not two digits (01 to 31): it is read as day %d",
+    "\x93\xfa\x82\xaa 2 \x8c\x85 (01\x81`31) \x82\xc5\x82\xc8\x82\xa2: %d \x93\xfa\x82\xc6\x93\xc7\x82\xde"},
+    {"day not two digits", "\x93\xfa\x82\xaa 2 \x8c\x85\x82\xc5\x82\xc8\x82\xa2"}, true};
 // 年は YEAR= のすぐ後に 4 桁: %d と読む
 // 年が 4 桁でない
 inline constexpr Reason kCheckYearDigits{{"the year needs four digits right after YEAR=: it is read as %d",
@@ -303,20 +371,20 @@ inline constexpr Reason kCheckInvisible{{"%lld invisible character(s) at the sta
 inline constexpr Reason kCheckTextEnd{{"a byte 1A ends the text here: the rest of this line and the %lld line(s) after it are not read",
     "\x83o\x83" "C\x83g 1A \x82\xc5\x95\xb6\x8f\x91\x82\xaa\x8fI\x82\xed\x82\xe9: \x82\xb1\x82\xcc\x8ds\x82\xcc\x8e" "c\x82\xe8\x82\xc6\x8c\xe3\x82\xcc %lld \x8ds\x82\xcd\x93\xc7\x82\xdc\x82\xc8\x82\xa2"},
     {"1A ends the text", "1A \x82\xc5\x95\xb6\x8f\x91\x82\xaa\x8fI\x82\xed\x82\xe9"}, true};
-// 日が飛んでいる: この前の日がない (%d が %d の次): 両方を含む集計はここで止まる
+// 日が飛んでいる: この前の日がない (%08d が %08d の次): 両方を含む集計はここで止まる
 // 日が飛んでいる
-inline constexpr Reason kCheckGap{{"a gap: the day before this one is missing (%d follows %d); a run whose range holds both stops here",
-    "\x93\xfa\x82\xaa\x94\xf2\x82\xf1\x82\xc5\x82\xa2\x82\xe9: \x82\xb1\x82\xcc\x91O\x82\xcc\x93\xfa\x82\xaa\x82\xc8\x82\xa2 (%d \x82\xaa %d \x82\xcc\x8e\x9f): \x97\xbc\x95\xfb\x82\xf0\x8a\xdc\x82\xde\x8fW\x8cv\x82\xcd\x82\xb1\x82\xb1\x82\xc5\x8e~\x82\xdc\x82\xe9"},
+inline constexpr Reason kCheckGap{{"a gap: the day before this one is missing (%08d follows %08d); a run over both stops here",
+    "\x93\xfa\x82\xaa\x94\xf2\x82\xf1\x82\xc5\x82\xa2\x82\xe9: \x82\xb1\x82\xcc\x91O\x82\xcc\x93\xfa\x82\xaa\x82\xc8\x82\xa2 (%08d \x82\xaa %08d \x82\xcc\x8e\x9f): \x97\xbc\x95\xfb\x82\xf0\x8a\xdc\x82\xde\x8fW\x8cv\x82\xcd\x82\xb1\x82\xb1\x82\xc5\x8e~\x82\xdc\x82\xe9"},
     {"a gap in the days", "\x93\xfa\x82\xaa\x94\xf2\x82\xf1\x82\xc5\x82\xa2\x82\xe9"}, false};
-// %d に二つ目の就業コード (WORK NOWK EXWK 休暇 は一日に一つ): これを含む集計はここで止まる
+// %08d に二つ目の就業コード (WORK NOWK EXWK 休暇 は一日に一つ): これを含む集計はここで止まる
 // 就業コードが二つ
-inline constexpr Reason kCheckTwoStatus{{"a second working-day code for %d (one of WORK NOWK EXWK \x8bx\x89\xc9 per day): a run whose range holds it stops here",
-    "%d \x82\xc9\x93\xf1\x82\xc2\x96\xda\x82\xcc\x8f" "A\x8b\xc6\x83R\x81[\x83h (WORK NOWK EXWK \x8bx\x89\xc9 \x82\xcd\x88\xea\x93\xfa\x82\xc9\x88\xea\x82\xc2): \x82\xb1\x82\xea\x82\xf0\x8a\xdc\x82\xde\x8fW\x8cv\x82\xcd\x82\xb1\x82\xb1\x82\xc5\x8e~\x82\xdc\x82\xe9"},
+inline constexpr Reason kCheckTwoStatus{{"a second working-day code for %08d (WORK NOWK EXWK \x8bx\x89\xc9: one a day); a run over it stops here",
+    "%08d \x82\xc9\x93\xf1\x82\xc2\x96\xda\x82\xcc\x8f" "A\x8b\xc6\x83R\x81[\x83h (WORK NOWK EXWK \x8bx\x89\xc9 \x82\xcd\x88\xea\x93\xfa\x82\xc9\x88\xea\x82\xc2): \x82\xb1\x82\xea\x82\xf0\x8a\xdc\x82\xde\x8fW\x8cv\x82\xcd\x82\xb1\x82\xb1\x82\xc5\x8e~\x82\xdc\x82\xe9"},
     {"two working-day codes", "\x8f" "A\x8b\xc6\x83R\x81[\x83h\x82\xaa\x93\xf1\x82\xc2"}, false};
-// 暦にない日付 (%d): これを含む集計はここで終わる
+// 暦にない日付 (%08d): これを含む集計はここで終わる
 // 暦にない日付
-inline constexpr Reason kCheckNotADate{{"not a date of the calendar (%d): a run whose range holds it ends here",
-    "\x97\xef\x82\xc9\x82\xc8\x82\xa2\x93\xfa\x95t (%d): \x82\xb1\x82\xea\x82\xf0\x8a\xdc\x82\xde\x8fW\x8cv\x82\xcd\x82\xb1\x82\xb1\x82\xc5\x8fI\x82\xed\x82\xe9"},
+inline constexpr Reason kCheckNotADate{{"not a date of the calendar (%08d): a run whose range holds it ends here",
+    "\x97\xef\x82\xc9\x82\xc8\x82\xa2\x93\xfa\x95t (%08d): \x82\xb1\x82\xea\x82\xf0\x8a\xdc\x82\xde\x8fW\x8cv\x82\xcd\x82\xb1\x82\xb1\x82\xc5\x8fI\x82\xed\x82\xe9"},
     {"not a calendar date", "\x97\xef\x82\xc9\x82\xc8\x82\xa2\x93\xfa\x95t"}, false};
 
 // Every text and every reason, for the tests that hold them all to their forms.
@@ -332,6 +400,14 @@ inline constexpr const Text* kAllTexts[] = {
     &kFileDays,
     &kNoDays,
     &kGapHint,
+    &kGapNotFollowing,
+    &kStartNoDate,
+    &kEndNoDate,
+    &kBothNoDate,
+    &kYearNote,
+    &kOpenReason,
+    &kYearStopHint,
+    &kImpossibleCount,
     &kCheckNothingFound,
     &kCheckReadAs,
     &kCheckReadLineByLine,
@@ -372,10 +448,16 @@ inline constexpr const Reason* kAllReasons[] = {
     &kCheckNoLineEnd,
     &kCheckBeforeDay,
     &kCheckOutOfOrder,
+    &kCheckHeaderMissing,
+    &kCheckJoinedCode,
+    &kCheckRepeatedMarker,
+    &kRunAfterEnd,
+    &kRunBeforeStart,
     &kCheckDayRange,
     &kCheckWideDigits,
     &kCheckWideMonth,
     &kCheckBlankBeforeDay,
+    &kCheckDayDigits,
     &kCheckYearDigits,
     &kCheckUnreadable,
     &kCheckZeroByte,

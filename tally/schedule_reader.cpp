@@ -52,6 +52,21 @@ int month_named(std::string_view line) {
 
 }  // namespace
 
+bool joined_code(std::string_view line) {
+  // From the byte after the code on: a blank at i, a code after it, and before it two
+  // more blanks (a continuation line's indent) or a two-digit day (a day line's).
+  for (std::size_t i = line.find(' ', 9); i != std::string_view::npos && i + 5 <= line.size();
+       i = line.find(' ', i + 1)) {
+    const unsigned char a = at(line, i - 2), b = at(line, i - 1);
+    const bool indent = a == ' ' && b == ' ';
+    const bool day = a >= '0' && a <= '9' && b >= '0' && b <= '9' && !(at(line, i - 3) >= '0' && at(line, i - 3) <= '9');
+    if (!indent && !day) continue;
+    const unsigned char after = at(line, i + 5);
+    if ((after == 0 || space_or_newline(after)) && code_at(line, i + 1) >= 0) return true;
+  }
+  return false;
+}
+
 char* copyfield(char* destination, const char* source, int n) {
   if (n <= 0) return destination;
   int i = 0;
@@ -404,6 +419,14 @@ const text::Reason* why_ignored(std::string_view shown, bool year_seen, bool mon
   if (digit(at(shown, i)) && digit(at(shown, i + 1)) && at(shown, i + 2) == ' ' &&
       (i == 1 || code_at(shown, i + 3, true) >= 0))
     return indent.tab ? &text::kCheckTab : &text::kCheckBlankBeforeDay;
+  // Two blanks and a stray byte where a continuation line has three blanks ("  $出社"),
+  // or before them ("  V 出社"), then a code and a blank or the line end: a continuation
+  // line that a typo made a remark by the layout.
+  if (i == 2 && shown[0] == ' ' && shown[1] == ' ') {
+    const std::size_t code = at(shown, 3) == ' ' ? 4 : 3;
+    const unsigned char after = at(shown, code + 4);
+    if (code_at(shown, code) >= 0 && (after == 0 || after == ' ')) return &text::kCheckIndent;
+  }
   return nullptr;
 }
 
@@ -413,7 +436,7 @@ const text::Reason* why_code(std::string_view line, LineKind kind) {
   const std::string_view shown = has_line_end ? line.substr(0, line.size() - 1) : line;
   if (code_at(line, 3) >= 0) {
     const unsigned char after = at(line, 7);
-    if (space_or_newline(after)) return nullptr;
+    if (space_or_newline(after)) return joined_code(line) ? &text::kCheckJoinedCode : nullptr;
     if (after == '\t') return &text::kCheckTabAfterCode;
     if (after == 0x81 && at(line, 8) == 0x40) return &text::kCheckWideSpaceAfterCode;
     return has_line_end || line.size() > 7 ? &text::kCheckCodeRunsOn : &text::kCheckNoLineEnd;
@@ -435,6 +458,8 @@ const text::Reason* why_code(std::string_view line, LineKind kind) {
 
 }  // namespace
 
+const char* month_name(int month) { return month >= 1 && month <= 12 ? kMonths[month - 1] : ""; }
+
 const text::Text& kind_name(LineKind kind) {
   switch (kind) {
     case LineKind::kIgnored: return text::kKindIgnored;
@@ -452,13 +477,14 @@ const text::Text& kind_name(LineKind kind) {
 void ScheduleReader::explain(const Classified& c, std::string_view line, bool zero_byte) {
   slips_.clear();
   const LineFacts& facts = lines_.facts();
-  if (facts.invisible > 0) slips_.push_back({&text::kCheckInvisible, static_cast<long long>(facts.invisible)});
-  if (facts.unreadable > 0) slips_.push_back({&text::kCheckUnreadable, static_cast<long long>(facts.unreadable)});
-  // The first line's letters each followed or led by a zero byte: UTF-16 without a mark.
+  // The first line's letters each followed or led by a zero byte: UTF-16 without a mark,
+  // the cause of whatever else the line shows, so named first.
   const bool utf16_letters = facts.file_line == 1 && facts.part == 0 && zero_byte &&
                              (line.empty() || line.size() == 1);
   if (utf16_letters) slips_.push_back({&text::kCheckUtf16NoMark, 0});
-  else if (zero_byte) slips_.push_back({&text::kCheckZeroByte, 0});
+  if (facts.invisible > 0) slips_.push_back({&text::kCheckInvisible, static_cast<long long>(facts.invisible)});
+  if (facts.unreadable > 0) slips_.push_back({&text::kCheckUnreadable, static_cast<long long>(facts.unreadable)});
+  if (zero_byte && !utf16_letters) slips_.push_back({&text::kCheckZeroByte, 0});
   if (facts.lone_cr) slips_.push_back({&text::kCheckLoneCr, 0});
   if (facts.part > 0) slips_.push_back({&text::kCheckLongLine, static_cast<long long>(c.kind)});
   const text::Reason* why = nullptr;
@@ -485,13 +511,18 @@ void ScheduleReader::explain(const Classified& c, std::string_view line, bool ze
       why = date_seen_ ? why_code(line, c.kind) : &text::kCheckBeforeDay;
       break;
     case LineKind::kDayLine:
+      // A day read from a field that is not two digits (" 9", "1x"): the layout has two.
+      if (!digit(at(line, 0)) || !digit(at(line, 1))) slips_.push_back({&text::kCheckDayDigits, c.value});
       why = why_code(line, c.kind);
       break;
   }
   if (why) slips_.push_back({why, 0});
 }
 
-ScheduleEvent ScheduleReader::next() {
+// Every line of a schedule passes here: with what it calls compiled into it, a long
+// tally takes about a sixth fewer instructions (the line reader, the classification
+// and the code comparisons stop being calls).
+[[gnu::flatten]] ScheduleEvent ScheduleReader::next() {
   ScheduleEvent event{};
   std::string_view line;
   if (!lines_.next(line)) {
@@ -518,7 +549,9 @@ ScheduleEvent ScheduleReader::next() {
   const bool day_kind = c.kind == LineKind::kDayLine || (c.kind == LineKind::kContinuation && date_seen_);
   int code_index = -1;
   if (day_kind && space_or_newline(at(line, 7))) code_index = code_at(line, 3);
-  if (plain && code_index >= 0) slips_.clear();
+  // (A code after the code, as a lost line end leaves it, needs a longer line.)
+  const bool day_digits = c.kind != LineKind::kDayLine || (digit(at(line, 0)) && digit(at(line, 1)));
+  if (plain && code_index >= 0 && day_digits && (line.size() < 14 || !joined_code(line))) slips_.clear();
   else explain(c, line, zero != std::string_view::npos);
   switch (c.kind) {
     case LineKind::kIgnored:

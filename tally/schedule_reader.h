@@ -34,6 +34,12 @@ extern const TypeCode kTypeCodes[6];
 // lowercase letter, so those compare exactly).
 int code_at(std::string_view line, std::size_t offset, bool ignore_case = false);
 
+// Whether a day line or a continuation line whose code is read holds a further code
+// after it as a line of its own would (after three blanks, or a two-digit day and a
+// blank, and before a blank or the line end): what a line end lost between two lines
+// leaves ("02 WORK   出社").
+bool joined_code(std::string_view line);
+
 // What the reader knows of the line it gave last, besides its bytes.
 struct LineFacts {
   std::int64_t file_line = 0;  // its number in the file, counting line feeds
@@ -147,6 +153,9 @@ struct ScheduleEvent {
   std::string_view line;     // the line as read, for the day-number messages
   const LineFacts* facts;    // of this line
 };
+
+// The month header's name of month 1..12 ("JAN").
+const char* month_name(int month);
 
 // What a part of a long line was read as, in words.
 const text::Text& kind_name(LineKind kind);

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <iterator>
 #include <limits>
 
 #include "calendar.h"
 #include "check.h"
+#include "columns.h"
 #include "conmsg.h"
 #include "console/console.h"
 #include "account.h"
@@ -89,6 +92,7 @@ std::string format_report(const Counts& c) {
 }
 
 bool Tally::year_check(int file_year) {
+  file_year_ = file_year;
   if (range_.start / 10000 < file_year) {
     stop_ = Stop::kYear;
     conmsg(text::kYearError, range_.start, file_year);
@@ -177,26 +181,65 @@ std::string uncovered_dates(Range range, std::int32_t first, std::int32_t last) 
   return missing;
 }
 
+bool calendar_date(std::int32_t date) {
+  if (date / 10000 > 9999 || date_check_message(date)) return false;
+  // The calendar takes 31 April (as the day after 30 April); its next day is no day
+  // later, where a day of the month's own is.
+  return step_date(step_date(date, 1), -1) == date;
+}
+
+std::string missing_header(std::int32_t previous, std::int32_t date) {
+  const std::int32_t next = step_date(previous, 1);
+  if (next == previous || date >= previous || next % 100 != date % 100) return {};
+  if (next / 100 % 100 != date / 100 % 100) return month_name(next / 100 % 100);
+  if (next / 10000 != date / 10000) return format("YEAR=%d", next / 10000);
+  return {};
+}
+
 namespace {
 
+// What the run tells beside the design's texts, on standard error.
+struct Told {
+  std::int32_t file_first = 0, file_last = 0;  // the dates of the file's days
+  std::int64_t year_line = 0;                   // the first year line's number
+  int error = 0;                                // errno of a read that failed
+};
+
 // What the run says on standard error after its report or its stop: the account of the
-// range's lines, then what the user most needs besides; two lines at most.
-void say_after(const Tally& tally, Range range, Account& account, bool stopped,
-               std::int32_t file_first, std::int32_t file_last) {
-  std::string out = account.close();
+// range's lines, then what the user most needs besides; each line within 80 columns.
+void say_after(const Tally& tally, Range range, Account& account, bool stopped, bool reported,
+               const Told& told) {
+  std::string out = account.close(reported ? &tally.counts() : nullptr);
   const bool accounted = !out.empty();
   if (stopped) {
-    // A missing day: named, where the stop's two dates leave it in doubt.
-    // (A date the calendar takes but does not hold, as 0431, has no plain next day.)
     const std::int32_t last = tally.last_date();
-    if (tally.stop() == Tally::Stop::kGap && !accounted && tally.gap_to() > last &&
-        !date_check_message(last) && step_date(step_date(last, 1), -1) == last)
-      out += format(say(text::kGapHint), step_date(last, 1));
+    switch (tally.stop()) {
+      case Tally::Stop::kGap:
+        // A gap stop's text ends without a line feed: a line of ours always follows it,
+        // naming the missing day where the stop's two dates leave it in doubt.
+        // (A date the calendar takes but does not hold, as 0431, has no plain next day.)
+        if (accounted) break;
+        if (tally.gap_to() > last && calendar_date(last)) {
+          out += format(say(text::kGapHint), step_date(last, 1));
+        } else {
+          out += format(say(text::kGapNotFollowing), tally.gap_to(), last);
+        }
+        break;
+      case Tally::Stop::kYear:
+        out += format(say(text::kYearStopHint), range.start, tally.file_year(),
+                      static_cast<long long>(told.year_line));
+        break;
+      case Tally::Stop::kReadError:
+        out += format(say(text::kOpenReason), std::strerror(told.error != 0 ? told.error : EIO));
+        break;
+      default:
+        break;
+    }
   } else if (!tally.any_day_in_range()) {
     if (range.start > range.end) {
       out += format(say(text::kReversedRange), range.start, range.end);
-    } else if (file_first != 0) {
-      out += format(say(text::kFileDays), file_first, file_last);
+    } else if (told.file_first != 0) {
+      out += format(say(text::kFileDays), told.file_first, told.file_last);
     } else if (!accounted) {
       out += say(text::kNoDays);
     }
@@ -208,7 +251,7 @@ void say_after(const Tally& tally, Range range, Account& account, bool stopped,
       out += say(text::kNothingCounted);
     }
   }
-  if (!out.empty()) platform::write_stderr(out);
+  if (!out.empty()) platform::write_stderr(fold(out));
 }
 
 }  // namespace
@@ -217,38 +260,44 @@ int tally_file(std::FILE* file, Range range) {
   Tally tally(range);
   ScheduleReader reader(file);
   Account account(range.start, range.end);
-  std::int32_t file_first = 0, file_last = 0;  // the dates of the file's days
+  Told told;
   for (;;) {
     ScheduleEvent e = reader.next();
-    if (e.kind != ScheduleEvent::kEnd && e.kind != ScheduleEvent::kReadError)
-      account.take(e.facts->file_line, reader.slips(), e);
+    if (e.kind == ScheduleEvent::kReadError) {
+      // Not the end of the file: a schedule that cannot be read is one that cannot be
+      // opened (a folder of that name, say).
+      told.error = errno;
+      tally.stop_on_read_error();
+      conmsg(text::kOpenError);
+      say_after(tally, range, account, true, false, told);
+      return 1;
+    }
+    if (e.kind == ScheduleEvent::kEnd) {
+      if (const auto end = reader.lines().text_end(); end && end->hides_text)
+        account.text_ended(end->line);
+      const bool any = tally.any_day_in_range();
+      if (!any) {
+        conmsg(text::kNoDayInRange);
+      } else {
+        platform::write_stdout(format_report(tally.counts()));
+      }
+      say_after(tally, range, account, false, any, told);
+      return any ? 0 : 1;
+    }
+    account.take(e.facts->file_line, reader.slips(), e);
     bool go_on = true;
     switch (e.kind) {
+      case ScheduleEvent::kEnd:
       case ScheduleEvent::kReadError:
-        // Not the end of the file: a schedule that cannot be read is one that cannot
-        // be opened (a folder of that name, say).
-        conmsg(text::kOpenError);
-        return 1;
-      case ScheduleEvent::kEnd: {
-        if (const auto end = reader.lines().text_end(); end && end->hides_text)
-          account.text_ended(end->line);
-        const bool any = tally.any_day_in_range();
-        if (!any) {
-          conmsg(text::kNoDayInRange);
-        } else {
-          platform::write_stdout(format_report(tally.counts()));
-        }
-        say_after(tally, range, account, false, file_first, file_last);
-        return any ? 0 : 1;
-      }
       case ScheduleEvent::kNothing:
         break;
       case ScheduleEvent::kFileYear:
+        told.year_line = e.facts->file_line;
         go_on = tally.year_check(e.file_year);
         break;
       case ScheduleEvent::kDay:
-        if (file_first == 0) file_first = e.day.date;
-        file_last = e.day.date;
+        if (told.file_first == 0) told.file_first = e.day.date;
+        told.file_last = e.day.date;
         go_on = tally.take(e.day);
         break;
       case ScheduleEvent::kDayTooLow:
@@ -265,26 +314,32 @@ int tally_file(std::FILE* file, Range range) {
       }
     }
     if (!go_on) {
-      say_after(tally, range, account, true, file_first, file_last);
+      say_after(tally, range, account, true, false, told);
       return 1;
     }
   }
 }
 
+namespace {
+
+// The open error, and on standard error why the system refused the file.
+int open_error(int error) {
+  conmsg(text::kOpenError);
+  platform::write_stderr(fold(format(say(text::kOpenReason), std::strerror(error))));
+  return 1;
+}
+
+}  // namespace
+
 int check_file() {
   std::FILE* file = std::fopen(text::kScheduleFile, "rb");
-  if (!file) {
-    conmsg(text::kOpenError);
-    return 1;
-  }
+  if (!file) return open_error(errno);
   // Each finding goes out as it is found: the check holds one line at a time.
-  CheckReport report([](const std::string& text) { platform::write_stdout(text); });
+  CheckReport report([](const std::string& text) { platform::write_stdout_own(text); });
   const CheckSummary summary = check_schedule(file, [&](const Finding& f) { report.take(f); });
+  const int error = errno;
   std::fclose(file);
-  if (summary.read_error) {
-    conmsg(text::kOpenError);
-    return 1;
-  }
+  if (summary.read_error) return open_error(error != 0 ? error : EIO);
   report.finish(summary);
   return report.found_any() ? 1 : 0;
 }
@@ -294,11 +349,11 @@ int run(int argc, const char* const* argv) {
   // As GNU and Debian tools answer them: on standard output, status 0.
   const std::string_view first = argc < 2 ? std::string_view() : argv[1];
   if (first == "--help") {
-    platform::write_stdout(say(text::kHelp));
+    platform::write_stdout_own(say(text::kHelp));
     return 0;
   }
   if (first == "--version") {
-    platform::write_stdout(format(text::kVersion, KNITROST_VERSION));
+    platform::write_stdout_own(format(text::kVersion, KNITROST_VERSION));
     return 0;
   }
   if (first == "--check") return check_file();
@@ -307,12 +362,18 @@ int run(int argc, const char* const* argv) {
     conmsg(text::kUsage);
     return 1;
   }
+  // START and END are compared as numbers, never as dates: one that no calendar holds
+  // (20254016 for 20250416) takes other days than meant, and is named.
+  const bool start_date = calendar_date(range->start), end_date = calendar_date(range->end);
+  if (!start_date || !end_date) {
+    platform::write_stderr(fold(!start_date && !end_date
+                                    ? format(say(text::kBothNoDate), range->start, range->end)
+                                : !start_date ? format(say(text::kStartNoDate), range->start)
+                                              : format(say(text::kEndNoDate), range->end)));
+  }
   // Read in binary with the text-mode rules applied by LineReader, alike on every system.
   std::FILE* file = std::fopen(text::kScheduleFile, "rb");
-  if (!file) {
-    conmsg(text::kOpenError);
-    return 1;
-  }
+  if (!file) return open_error(errno);
   int status = tally_file(file, *range);
   std::fclose(file);
   return status;

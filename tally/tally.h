@@ -78,9 +78,12 @@ class Tally {
   bool take(const DayRecord& day);
 
   bool any_day_in_range() const { return order_.started(); }
-  // What stopped the run, after year_check or take gave false.
-  enum class Stop { kNone, kYear, kGap, kDoubleStatus };
+  // What stopped the run, after year_check or take gave false, or a read that failed.
+  enum class Stop { kNone, kYear, kGap, kDoubleStatus, kReadError };
   Stop stop() const { return stop_; }
+  void stop_on_read_error() { stop_ = Stop::kReadError; }
+  // The file year that the year check took.
+  int file_year() const { return file_year_; }
   // After a gap: the date that did not follow the last one.
   std::int32_t gap_to() const { return gap_to_; }
   const Counts& counts() const { return counts_; }
@@ -91,6 +94,7 @@ class Tally {
  private:
   Range range_;
   Stop stop_ = Stop::kNone;
+  int file_year_ = 0;
   std::int32_t gap_to_ = 0;
   Counts counts_;
   DayOrder order_;
@@ -100,6 +104,14 @@ class Tally {
 // What a report covers when its days do not reach START or END: "A-B" for each end not
 // reached, joined; empty when the days cover the whole range.
 std::string uncovered_dates(Range range, std::int32_t first, std::int32_t last);
+
+// Whether date is a day of the calendar, from 19000101 to 99991231 (20250431 is not).
+bool calendar_date(std::int32_t date);
+
+// What a date before the day line above it most likely lacks above it: the month header
+// ("APR") or the year line ("YEAR=2026") that would make it the day after previous; ""
+// when none would.
+std::string missing_header(std::int32_t previous, std::int32_t date);
 
 // Reads the schedule from file and tallies range: the listing, then the report or
 // the stop text. Gives 0 after the report, 1 after an orderly stop.

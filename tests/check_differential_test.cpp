@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar.h"
 #include "check.h"
 #include "support/cp932.h"
 #include "support/files.h"
@@ -269,13 +270,16 @@ RunOutcome run_in_child(const testing_support::TempDir& dir, const std::string& 
 // The property the run's account keeps: one byte changed, cut or inserted anywhere in a
 // schedule of CP932, UTF-8 or both never changes the report in silence. A report that
 // changed with status 0 and nothing on standard error must be what the changed file
-// says as it looks (--check finds nothing: WORK turned NOWK, say).
+// says as it looks (--check finds nothing: WORK turned NOWK, say). The range starts
+// and ends among the file's days, as a pay period from the 16th does.
 TEST(CheckAgainstTheTally, NoByteChangesTheReportInSilence) {
   int changed = 0, said = 0;
   for (unsigned seed = 1; seed <= 120; ++seed) {
     const Schedule s = generate(seed);
     const std::string original = bytes_of(s);
-    const std::string range = std::to_string(s.first) + "," + std::to_string(s.last);
+    const auto start = static_cast<std::int32_t>(tally::calcdate(s.first, seed % 11));
+    const auto end = static_cast<std::int32_t>(tally::calcdate(s.last, -static_cast<double>(seed % 7)));
+    const std::string range = std::to_string(start) + "," + std::to_string(end);
     testing_support::TempDir dir;
     testing_support::write_file(dir / "SCHEDULE.txt", original);
     const RunOutcome base = run_in_child(dir, range);

@@ -151,6 +151,20 @@ TEST(SourceText, EachLineIsReadTheWayThatMeansSomething) {
       {"ISO-2022-JP marker", "", "   \x1b$B=P<R\x1b(B\n", "   出社\n", E::kIso2022Jp, 0},
       {"a byte-order mark before a line", "# 予定\n", "\xEF\xBB\xBF" "02 WORK\n", "02 WORK\n", E::kAscii, 0},
       {"a zero-width space before a UTF-8 line", "", "\xE2\x80\x8B" "02 休暇\n", "02 休暇\n", E::kUtf8, 0},
+      // The code decides before the rule for well-formed UTF-8: a UTF-8 code beside a
+      // character CP932 lacks stays UTF-8, though the line is CP932 half-width kana too.
+      {"a UTF-8 code beside a character CP932 lacks", "", "01 出社 \xC3\xBC" "ber\n", "01 出社 ?ber\n",
+       E::kUtf8, 0},
+      // A line well-formed in CP932 that UTF-8 breaks: UTF-8 when its well-formed
+      // Japanese bytes are at least twice its broken ones, or as many in a file known as
+      // UTF-8.
+      {"UTF-8 with twice as many good bytes as broken", "", "# 日本\xa1\xb1\xb2\n", "# 日本???\n", E::kUtf8, 3},
+      {"as many good as broken bytes", "", "# 日\xa1\xb1\xb2\n", "# 譌･｡ｱｲ\n", E::kCp932, 0},
+      {"as many good as broken bytes, in a UTF-8 file", "# 予定\n", "# 日\xa1\xb1\xb2\n", "# 日???\n",
+       E::kUtf8, 3},
+      // Neither reading whole: the one that leaves fewer bytes unread, UTF-8 on a tie.
+      {"one byte unread either way", "", "# 日\xff\n", "# 日?\n", E::kUtf8, 1},
+      {"more bytes unread as UTF-8", "", "# \xa1\xb1\xff\n", "# ｡ｱ?\n", E::kCp932, 1},
   };
   for (const auto& c : kCases) {
     const Read read = read_all(c.before + c.line);
@@ -158,6 +172,24 @@ TEST(SourceText, EachLineIsReadTheWayThatMeansSomething) {
     EXPECT_EQ(read.lines.back(), cp932(c.read)) << c.name;
     EXPECT_EQ(read.facts.back().encoding, c.encoding) << c.name;
     EXPECT_EQ(read.facts.back().unreadable, c.unreadable) << c.name;
+  }
+}
+
+// The reading whose code field holds a code wins, for each of the six codes: a CP932
+// code with a UTF-8 remark (a line pasted together), which read as UTF-8 would lose its
+// code or leave bytes unread.
+TEST(SourceText, TheReadingThatHoldsACodeWinsForEachCode) {
+  const std::string japanese_remark = "日本語日本";  // UTF-8, and well-formed CP932 too
+  const std::string latin_remark = cp932("休") + "日日";
+  for (const char* code : {tally::text::kWork, tally::text::kNotWorked, tally::text::kHolidayWork,
+                           tally::text::kLeave, tally::text::kClosure, tally::text::kOffice}) {
+    const bool latin = static_cast<unsigned char>(code[0]) < 0x80;
+    const std::string line = "01 " + std::string(code) + " " + (latin ? latin_remark : japanese_remark) + "\n";
+    const Read read = read_all(line);
+    ASSERT_EQ(read.lines.size(), 1u) << code;
+    EXPECT_EQ(read.lines[0], line) << code;
+    EXPECT_EQ(read.facts[0].encoding, tally::LineEncoding::kCp932) << code;
+    EXPECT_EQ(read.facts[0].unreadable, 0u) << code;
   }
 }
 
@@ -316,15 +348,35 @@ TEST(Check, FindsEachLineTheTallyReadsOtherwiseThanItLooks) {
       {"apr-2025\n", t::kCheckMonthHeader.check.en},
       {"APRIL\n", t::kCheckMonthHeader.check.en},
       {"  02  the second\n", ""},
+      // A day field that is not two digits gives a day all the same; a blank or a stray
+      // character where a continuation line's third blank belongs leaves a remark.
+      {" 2 WORK\n", "the day is not two digits (01 to 31): it is read as day 2"},
+      {"2x WORK\n", "the day is not two digits (01 to 31): it is read as day 2"},
+      {"  $出社\n", t::kCheckIndent.check.en},
+      {"  5出社 visit\n", t::kCheckIndent.check.en},
+      {"  \x11出社\n", t::kCheckIndent.check.en},
+      {"  V 出社\n", t::kCheckIndent.check.en},
+      {"  ｭ 出社\n", t::kCheckIndent.check.en},
+      {"  ※出社\n", ""},
+      {"  #出社日\n", ""},
       {"01 NOWK\n",
-       cp932("a second working-day code for 20250401 (one of WORK NOWK EXWK 休暇 per day): a run whose "
-       "range holds it stops here")},
-      {"03 WORK\n",
-       "a gap: the day before this one is missing (20250403 follows 20250401); a run whose range "
-       "holds both stops here"},
-      {"31 WORK\n",
-       "a gap: the day before this one is missing (20250431 follows 20250401); a run whose range "
-       "holds both stops here"},
+       cp932("a second working-day code for 20250401 (WORK NOWK EXWK 休暇: one a day); a run over it "
+             "stops here")},
+      {"03 WORK\n", "a gap: the day before this one is missing (20250403 follows 20250401); a run over both stops here"},
+      {"31 WORK\n", "a gap: the day before this one is missing (20250431 follows 20250401); a run over both stops here"},
+      // A code after the code, as a line end lost between two lines leaves it; a remark
+      // that merely holds a code's letters is none.
+      {"02 WORK   出社\n", t::kCheckJoinedCode.check.en},
+      {"02 WORK visit   出社\n", t::kCheckJoinedCode.check.en},
+      {"02 WORK visit02 出社\n", t::kCheckJoinedCode.check.en},
+      {"02 WORK   出社", t::kCheckJoinedCode.check.en},
+      {"   臨休   出社 visit\n", t::kCheckJoinedCode.check.en},
+      {"02 WORK   出社予定\n", ""},
+      {"02 WORK 102 WORK\n", ""},
+      {"02 NOWK WORK from home\n", ""},
+      // A marker given the day a second time; another marker is no repeat.
+      {"   臨休\n", ""},
+      {"01 出社\n", ""},
       {"00 WORK\n", t::kCheckDayRange.check.en},
       {std::string("02 WORK \0visit\n", 15), t::kCheckZeroByte.check.en},
   };
@@ -362,6 +414,15 @@ TEST(Check, FindsWhatConcernsTheFileAndOrder) {
   EXPECT_EQ(reasons("APR\n01 WORK\n"), V{at(0, t::kCheckNoYear.check.en)});
   EXPECT_EQ(reasons("year=2025\nAPR\n"), (V{at(1, t::kCheckYearNotAtStart.check.en), at(0, t::kCheckNoYear.check.en)}));
   EXPECT_EQ(reasons("YEAR=2025\nAPR\n02 WORK\n01 WORK\n"), V{at(4, t::kCheckOutOfOrder.check.en)});
+  // A date before the one above it that a missing month header or year line explains.
+  EXPECT_EQ(reasons("YEAR=2025\nMAR\n31 WORK\n01 WORK\n"),
+            V{at(4, "a date before the day line above it: is APR missing above it?")});
+  EXPECT_EQ(reasons("YEAR=2025\nDEC\n31 WORK\nJAN\n01 WORK\n"),
+            V{at(5, "a date before the day line above it: is YEAR=2026 missing above it?")});
+  // A marker given one date twice, however the lines give it.
+  EXPECT_EQ(reasons("YEAR=2025\nAPR\n01 WORK\n   出社\n   臨休\n01 出社\n02 出社\n   出社\n"),
+            (V{at(6, cp932("a second 出社 for 20250401: it is counted again")),
+               at(8, cp932("a second 出社 for 20250402: it is counted again"))}));
   EXPECT_EQ(reasons("YEAR=2025\n01 WORK\nAPR\n   WORK\n"),
             (V{at(2, t::kCheckBeforeMonth.check.en), at(4, t::kCheckBeforeDay.check.en)}));
   // A year turning over is no disorder.
@@ -384,9 +445,15 @@ TEST(Check, FindsWhatConcernsTheFileAndOrder) {
             (V{at(3, "the line runs past 9,998 bytes: its bytes from there on are read as a line of "
                      "their own, here a day line"),
                at(4, t::kCheckLowercase.check.en)}));
+  // However many reads it takes, a line is named once for each of its reasons.
+  EXPECT_EQ(reasons("YEAR=2025\nAPR\n#" + std::string(100000, 'x') + "\n02 work\n"),
+            (V{at(3, "the line runs past 9,998 bytes: its bytes from there on are read as a line of "
+                     "their own, here a line that is not read"),
+               at(4, t::kCheckLowercase.check.en)}));
 }
 
 TEST(Check, SaysHowTheFileWasReadAndNamesUnreadableBytes) {
+  namespace t = tally::text;
   const std::string utf8 = "YEAR=2025\nAPR\n01 休暇\n02 WORK\n";
   auto report = [](const std::string& bytes) {
     std::FILE* f = file_of(bytes);
@@ -403,28 +470,31 @@ TEST(Check, SaysHowTheFileWasReadAndNamesUnreadableBytes) {
   EXPECT_EQ(report(utf8 + cp932("03 休暇\n")),
             "SCHEDULE.txt: read line by line: 1 lines as UTF-8, 1 lines as CP932\n" + fine);
   EXPECT_EQ(report(cp932(utf8) + "03 \xb5\xd9\xb2\xcb\n" + "04 \x1b$B5Y2K\x1b(B\n"),
-            "SCHEDULE.txt: read line by line: 1 lines as CP932, 1 lines as EUC-JP, 1 lines as "
-            "ISO-2022-JP\n" + fine);
+            "SCHEDULE.txt: read line by line: 1 lines as CP932, 1 lines as EUC-JP, 1 lines\n"
+            "  as ISO-2022-JP\n" + fine);
   EXPECT_EQ(report(utf8 + "03 W\xFFRK\n"),
-            "SCHEDULE.txt:5: 1 byte(s) neither CP932 nor UTF-8: each is read as ?, which matches "
-            "no code: 03 W?RK\n"
+            "SCHEDULE.txt:5: 1 byte(s) neither CP932 nor UTF-8: each is read as ?, which\n"
+            "  matches no code: 03 W?RK\n"
             "SCHEDULE.txt:5: a code that is none of WORK NOWK EXWK \x8b\x78\x89\xc9 "
-            "\x97\xd5\x8b\x78 \x8f\x6f\x8e\xd0: it is not counted: 03 W?RK\n"
+            "\x97\xd5\x8b\x78 \x8f\x6f\x8e\xd0: it is not\n  counted: 03 W?RK\n"
             "SCHEDULE.txt: read as UTF-8\n");
   // Where a 0x1A byte ends the text: the line it ends at, with no text after the reason.
   EXPECT_EQ(report(utf8 + "\x1a" "03 WORK\n"),
-            "SCHEDULE.txt:5: a byte 1A ends the text here: the rest of this line and the 0 "
-            "line(s) after it are not read\n"
+            "SCHEDULE.txt:5: a byte 1A ends the text here: the rest of this line and the 0\n"
+            "  line(s) after it are not read\n"
             "SCHEDULE.txt: read as UTF-8\n");
-  // UTF-16 without its mark: said once, not as a zero byte in every line.
+  // UTF-16 without its mark: said once, not as a zero byte in every line, and first,
+  // before the bytes it leaves unread.
   EXPECT_EQ(report(utf16(utf8, false)),
-            "SCHEDULE.txt:1: zero bytes between the letters: UTF-16 without a byte-order mark, "
-            "which is not read; save it as UTF-16 with one, UTF-8 or CP932: Y\n"
+            "SCHEDULE.txt:1: zero bytes between the letters: UTF-16 without a byte-order\n"
+            "  mark, which is not read; save it with one, or as UTF-8: Y\n"
             "SCHEDULE.txt: read as CP932\n");
+  EXPECT_EQ(reasons_of(utf16("# 予定\n" + utf8, false)).at(0),
+            "1 " + std::string(t::kCheckUtf16NoMark.check.en));
   // Invisible characters at a line's start: read as nothing, and said.
   EXPECT_EQ(report(utf8 + "\xEF\xBB\xBF\xE2\x80\x8B" "03 WORK\n"),
-            "SCHEDULE.txt:5: 2 invisible character(s) at the start (a byte-order mark, a zero-width "
-            "space): read as nothing: 03 WORK\n"
+            "SCHEDULE.txt:5: 2 invisible character(s) at the start (a byte-order mark, a\n"
+            "  zero-width space): read as nothing: 03 WORK\n"
             "SCHEDULE.txt: read as UTF-8\n");
 }
 
@@ -435,9 +505,21 @@ TEST(Check, ReportSaysWhereAndWhyAndFoldsACauseRepeated) {
   std::string out;
   tally::CheckReport report([&](const std::string& text) { out += text; });
   report.take({4, &t::kCheckTwoSpaces, t::kCheckTwoSpaces.check.en, "02  WORK"});
+  // Within 80 columns: a long finding over two lines.
   EXPECT_EQ(out,
-            "SCHEDULE.txt:4: two spaces after the day number: the code is not read (one space is "
-            "the layout): 02  WORK\n");
+            "SCHEDULE.txt:4: two spaces after the day number: the code is not read (one\n"
+            "  space is the layout): 02  WORK\n");
+  // The schedule's line is never broken at a blank of its own: beside the reason where
+  // it fits, else below it, cut where even that line cannot hold it.
+  std::string own;
+  tally::CheckReport own_report([&](const std::string& text) { own += text; });
+  own_report.take({4, &t::kCheckLowercase, t::kCheckLowercase.check.en, "02 work  visited the client today"});
+  own_report.take({5, &t::kCheckLowercase, t::kCheckLowercase.check.en, "02 work " + std::string(100, 'x')});
+  EXPECT_EQ(own,
+            "SCHEDULE.txt:4: a code in lower case: it is not counted:\n"
+            "  02 work  visited the client today\n"
+            "SCHEDULE.txt:5: a code in lower case: it is not counted:\n"
+            "  02 work " + std::string(67, 'x') + "...\n");
   for (int line = 10; line < 40; ++line)
     report.take({line, &t::kCheckBeforeMonth, t::kCheckBeforeMonth.check.en, "01 WORK"});
   report.take({0, &t::kCheckNoYear, t::kCheckNoYear.check.en, ""});
@@ -445,8 +527,8 @@ TEST(Check, ReportSaysWhereAndWhyAndFoldsACauseRepeated) {
   summary.utf8_lines = 3;
   report.finish(summary);
   EXPECT_EQ(out,
-            "SCHEDULE.txt:4: two spaces after the day number: the code is not read (one space is "
-            "the layout): 02  WORK\n"
+            "SCHEDULE.txt:4: two spaces after the day number: the code is not read (one\n"
+            "  space is the layout): 02  WORK\n"
             "SCHEDULE.txt:10: a day line before the first month header: not read: 01 WORK\n"
             "SCHEDULE.txt:11: a day line before the first month header: not read: 01 WORK\n"
             "SCHEDULE.txt:12: a day line before the first month header: not read: 01 WORK\n"
@@ -462,8 +544,8 @@ TEST(Check, ReportSaysWhereAndWhyAndFoldsACauseRepeated) {
   nothing.summary.utf8_lines = 5;
   nothing.summary.mark = tally::FileMark::kUtf8;
   EXPECT_EQ(tally::format_check(nothing),
-            "SCHEDULE.txt: read line by line after a UTF-8 byte-order mark: 5 lines as UTF-8, 2 "
-            "lines as CP932\nSCHEDULE.txt: every line is read as it looks\n");
+            "SCHEDULE.txt: read line by line after a UTF-8 byte-order mark: 5 lines as\n"
+            "  UTF-8, 2 lines as CP932\nSCHEDULE.txt: every line is read as it looks\n");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "account.h"
+#include "check.h"
+#include "columns.h"
 #include "format.h"
 #include "language.h"
 #include "messages.h"
@@ -71,41 +73,96 @@ TEST(OwnTexts, BothLanguagesTakeTheSameArguments) {
   }
 }
 
+// Every line a text holds, and how many there are.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+bool fits(const std::string& text) {
+  for (const std::string& line : lines_of(text))
+    if (tally::columns(line) > tally::kColumns) return false;
+  return true;
+}
+
 // What a run writes on standard error fits 80 columns (a CP932 byte is a column) in
-// either language, for line numbers up to 99,999 and up to 999 more lines; and so does
-// every line of --help.
+// either language, however large its numbers: a line is folded where it would not; and
+// so does every line of --help and --check, a finding taking two lines at most.
 TEST(OwnTexts, TheRunsLinesFitEightyColumns) {
   namespace t = tally::text;
-  auto fits = [](const std::string& text) {
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-      if (end - start > 80) return false;
-    return text.size() - start <= 80;
-  };
   for (const auto language : {tally::Language::kEnglish, tally::Language::kJapanese}) {
     tally::set_language(language);
     for (const t::Reason* reason : t::kAllReasons) {
-      if (!reason->account) continue;
-      tally::Account one(20250401, 20250430), many(20250401, 20250430);
       tally::ScheduleEvent nothing{};
       nothing.kind = tally::ScheduleEvent::kNothing;
-      one.take(99999, {{reason, 0}}, nothing);
-      for (int line = 99999; line < 99999 + 1000; ++line) many.take(line, {{reason, 0}}, nothing);
-      EXPECT_TRUE(fits(one.close())) << one.close();
-      EXPECT_TRUE(fits(many.close())) << many.close();
+      for (const std::int64_t first : {std::int64_t{12}, std::int64_t{99999}, std::int64_t{999999999999},
+                                       std::int64_t{9000000000000000000}}) {
+        tally::Account one(20250401, 20250430), many(20250401, 20250430);
+        one.take(first, {{reason, 0}}, nothing);
+        for (std::int64_t line = first; line < first + 1000; ++line) many.take(line, {{reason, 0}}, nothing);
+        if (!reason->account) continue;
+        const std::string shown_one = tally::fold(one.close()), shown_many = tally::fold(many.close());
+        EXPECT_TRUE(fits(shown_one)) << shown_one;
+        EXPECT_TRUE(fits(shown_many)) << shown_many;
+        // Up to 99,999: one line, unfolded.
+        if (first <= 99999) {
+          EXPECT_EQ(lines_of(shown_many).size(), 1u) << shown_many;
+        }
+      }
+      // --check: a finding of a long schedule line, with a line number of 12 digits.
+      std::string out;
+      tally::CheckReport report([&](const std::string& text) { out += text; });
+      const std::string schedule_line = "02 WORK " + std::string(200, 'x') + "\t" + std::string(20, 'y');
+      report.take({999999999999, reason, tally::format(tally::say(reason->check), 0, 0), schedule_line});
+      EXPECT_TRUE(fits(out)) << out;
+      EXPECT_LE(lines_of(out).size(), 2u) << out;
     }
     const std::string stretches = tally::format(tally::say(t::kDates), 20250101, 20250331) +
                                   tally::say(t::kDatesJoin) +
                                   tally::format(tally::say(t::kDates), 20260401, 20261231);
     EXPECT_TRUE(fits(tally::format(tally::say(t::kNotCovered), stretches.c_str())));
     EXPECT_TRUE(fits(tally::format(tally::say(t::kGapHint), 20250402)));
+    EXPECT_TRUE(fits(tally::format(tally::say(t::kGapNotFollowing), 20250402, 20250430)));
     EXPECT_TRUE(fits(tally::format(tally::say(t::kFileDays), 20250401, 20260331)));
     EXPECT_TRUE(fits(tally::format(tally::say(t::kReversedRange), 20250401, 20260331)));
+    EXPECT_TRUE(fits(tally::format(tally::say(t::kBothNoDate), 20254016, 20260351)));
+    EXPECT_TRUE(fits(tally::format(tally::say(t::kYearNote), 99999LL, 202)));
+    EXPECT_TRUE(fits(tally::format(tally::say(t::kYearStopHint), 20221201, 2023, 99999LL)));
+    EXPECT_TRUE(fits(tally::format(tally::say(t::kImpossibleCount), t::kOffice, 99999LL, 99999LL)));
     EXPECT_TRUE(fits(tally::say(t::kNoDays)));
     EXPECT_TRUE(fits(tally::say(t::kNothingCounted)));
     EXPECT_TRUE(fits(tally::say(t::kHelp)));
   }
   tally::set_language(tally::Language::kEnglish);
+}
+
+// Folding: at the last blank that fits in the line's second half, else between two
+// characters (never inside a double-byte one); the rest indented by two blanks; with a
+// limit of lines, the last cut with "...". Tabs reach the next multiple of eight.
+TEST(OwnTexts, ALongLineIsFoldedToFit) {
+  const std::string words = "rostrix: SCHEDULE.txt:123456789012: a tab in the indent; 123456789 more (rostrix --check)";
+  const struct {
+    std::string text;
+    std::size_t max_lines;
+    std::string folded;
+  } kCases[] = {
+      {"short\n", 0, "short\n"},
+      {words + "\n", 0,
+       "rostrix: SCHEDULE.txt:123456789012: a tab in the indent; 123456789 more\n  (rostrix --check)\n"},
+      {std::string(100, 'x'), 0, std::string(80, 'x') + "\n  " + std::string(20, 'x')},
+      {std::string(79, 'x') + cp932("本本"), 0, std::string(79, 'x') + "\n  " + cp932("本本")},  // not split
+      {std::string(200, 'x'), 2, std::string(80, 'x') + "\n  " + std::string(75, 'x') + "..."},
+      {"\t" + std::string(75, 'x'), 0, "\t" + std::string(72, 'x') + "\n  xxx"},
+  };
+  for (const auto& c : kCases) {
+    const std::string folded = tally::fold(c.text, tally::kColumns, c.max_lines);
+    EXPECT_EQ(folded, c.folded) << c.text;
+    EXPECT_TRUE(fits(folded)) << folded;
+  }
 }
 
 TEST(OwnTexts, TheLanguageIsTheLocales) {

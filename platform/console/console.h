@@ -1,6 +1,8 @@
 // The console device and the result stream of a console program.
-// Texts are code-page-932 bytes. On Unix the user's terminal speaks UTF-8, so text
-// bound for a terminal is converted on the way; a Windows console gets the bytes.
+// Texts are code-page-932 bytes. On Unix a terminal is written in the character set of
+// the user's locale (UTF-8, CP932 or EUC-JP; UTF-8 where the locale names none of them);
+// a Windows console is written in UTF-16. The result into a file or a pipe keeps its
+// CP932 bytes; the program's own texts there are in the locale's character set.
 #pragma once
 
 #include <cstdio>
@@ -20,6 +22,8 @@ class ConsoleDevice {
 
   // False when the process has no terminal.
   bool open();
+  // A text that ends without a line feed leaves the terminal's line open: the next
+  // write_stderr to the same terminal starts a line of its own.
   void write(std::string_view text);
   // Delivers the whole text; the outcome is not looked at.
   void close();
@@ -31,7 +35,13 @@ class ConsoleDevice {
 // Writes result text to standard output: unchanged into a file or a pipe, converted
 // for the screen when standard output is a terminal.
 void write_stdout(std::string_view text);
-// The same for a message on standard error.
+// The program's own text on standard output (its help, its checks): in the locale's
+// character set into a file or a pipe too, so that a pager or a log shows it.
+void write_stdout_own(std::string_view text);
+// The program's own text on standard error, as write_stdout_own. After a console text
+// left without its line feed on the same terminal, it starts on a line of its own; and
+// what standard output holds so far goes out before it, so that the two keep their
+// order in one file.
 void write_stderr(std::string_view text);
 
 // The user's locale for messages, as the system names it ("ja_JP.UTF-8", "en_US",

@@ -35,10 +35,20 @@ bool write_console(HANDLE handle, std::string_view text) {
   return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
 }
 
+// The last console text ended without its line feed.
+bool console_line_open = false;
+
 void write_stream(std::FILE* stream, std::string_view text) {
   static const bool out_console = is_console(handle_of(stdout));
   static const bool err_console = is_console(handle_of(stderr));
   const bool console = stream == stdout ? out_console : err_console;
+  if (stream == stderr) {
+    std::fflush(stdout);
+    // A process has one console: a console text left open there would run into this.
+    const bool line_open = console && console_line_open;
+    console_line_open = false;
+    if (line_open) write_stream(stderr, "\n");
+  }
   if (console) {
     std::fflush(stream);
     if (write_console(handle_of(stream), text)) return;
@@ -56,6 +66,7 @@ bool ConsoleDevice::open() {
 
 void ConsoleDevice::write(std::string_view text) {
   if (!stream_) return;
+  if (!text.empty()) console_line_open = text.back() != '\n';
   if (is_console(handle_of(stream_)) && write_console(handle_of(stream_), text)) return;
   const std::string shown = cp932_visible_controls(text);
   std::fwrite(shown.data(), 1, shown.size(), stream_);
@@ -67,6 +78,8 @@ void ConsoleDevice::close() {
 }
 
 void write_stdout(std::string_view text) { write_stream(stdout, text); }
+// Windows' own character set for Japanese is CP932: files and pipes get the bytes.
+void write_stdout_own(std::string_view text) { write_stream(stdout, text); }
 void write_stderr(std::string_view text) { write_stream(stderr, text); }
 
 std::string user_locale() {

@@ -11,6 +11,7 @@ bool ConsoleDevice::open() {
 void ConsoleDevice::write(std::string_view) {}
 void ConsoleDevice::close() {}
 void write_stdout(std::string_view) {}
+void write_stdout_own(std::string_view) {}
 void write_stderr(std::string_view) {}
 std::string user_locale() { return "C"; }
 

@@ -1,6 +1,10 @@
-// Unix console device: the controlling terminal, /dev/tty, speaking UTF-8.
+// Unix console device: the controlling terminal, /dev/tty, in the locale's character
+// set.
+#include <langinfo.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
@@ -8,6 +12,51 @@
 #include "text/cp932.h"
 
 namespace platform {
+namespace {
+
+// The character set of the user's locale: LC_ALL, LC_CTYPE or LANG, as the C library
+// reads them. A locale that the system does not hold (ja_JP.SJIS where only
+// ja_JP.UTF-8 is installed) is known by the codeset its name gives.
+Charset locale_charset() {
+  Charset charset = Charset::kUnknown;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    charset = charset_named(nl_langinfo(CODESET));
+  } else {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(name);
+      if (!value || !*value) continue;
+      std::string_view locale(value);
+      const std::size_t dot = locale.find('.');
+      if (dot != std::string_view::npos)
+        charset = charset_named(locale.substr(dot + 1, locale.find('@', dot) - dot - 1));
+      break;
+    }
+  }
+  // Nothing else of the program may depend on the user's locale.
+  std::setlocale(LC_CTYPE, "C");
+  return charset;
+}
+
+Charset user_charset() {
+  static const Charset charset = locale_charset();
+  return charset;
+}
+
+// A terminal whose locale names no Japanese character set is taken to speak UTF-8, as
+// Unix terminals do.
+Charset terminal_charset() {
+  const Charset charset = user_charset();
+  return charset == Charset::kUnknown ? Charset::kUtf8 : charset;
+}
+
+// The last console text ended without its line feed.
+bool console_line_open = false;
+
+void write_bytes(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+}  // namespace
 
 bool ConsoleDevice::open() {
   close();
@@ -17,8 +66,8 @@ bool ConsoleDevice::open() {
 
 void ConsoleDevice::write(std::string_view text) {
   if (!stream_) return;
-  std::string utf8 = cp932_for_terminal(text);
-  std::fwrite(utf8.data(), 1, utf8.size(), stream_);
+  write_bytes(stream_, cp932_for_terminal(text, terminal_charset()));
+  if (!text.empty()) console_line_open = text.back() != '\n';
 }
 
 void ConsoleDevice::close() {
@@ -28,11 +77,16 @@ void ConsoleDevice::close() {
 
 void write_stderr(std::string_view text) {
   static const bool terminal = isatty(STDERR_FILENO);
+  std::fflush(stdout);
   if (terminal) {
-    const std::string utf8 = cp932_for_terminal(text);
-    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    std::string shown = cp932_for_terminal(text, terminal_charset());
+    // Standard error is the console device itself (the session's controlling terminal):
+    // a console text left open there would run into this one.
+    if (console_line_open && tcgetsid(STDERR_FILENO) != -1) shown.insert(0, 1, '\n');
+    console_line_open = false;
+    write_bytes(stderr, shown);
   } else {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    write_bytes(stderr, cp932_in_charset(text, user_charset()));
   }
 }
 
@@ -48,12 +102,20 @@ std::string user_locale() {
 void write_stdout(std::string_view text) {
   static const bool terminal = isatty(STDOUT_FILENO);
   if (terminal) {
-    std::string utf8 = cp932_for_terminal(text);
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    write_bytes(stdout, cp932_for_terminal(text, terminal_charset()));
   } else {
     // One call per listing line; without the stream's lock (we have one thread), about
     // 6% less time for a 100-year tally.
     fwrite_unlocked(text.data(), 1, text.size(), stdout);
+  }
+}
+
+void write_stdout_own(std::string_view text) {
+  static const bool terminal = isatty(STDOUT_FILENO);
+  if (terminal) {
+    write_bytes(stdout, cp932_for_terminal(text, terminal_charset()));
+  } else {
+    write_bytes(stdout, cp932_in_charset(text, user_charset()));
   }
 }
 

@@ -31,4 +31,22 @@ void append_visible_control(std::string& out, unsigned char c);
 // cat -v shows it, every other byte unchanged.
 std::string cp932_visible_controls(std::string_view text);
 
+// The character sets a user's locale may name for the Japanese a terminal, a file or a
+// pipe holds; kUnknown for any other (ASCII's, in the C locale).
+enum class Charset : unsigned char { kUnknown, kUtf8, kCp932, kEucJp };
+
+// The character set of a codeset's name as nl_langinfo(CODESET) or a locale name gives
+// it: "UTF-8", "utf8", "SJIS", "Shift_JIS", "CP932", "WINDOWS-31J", "EUC-JP", "eucJP".
+Charset charset_named(std::string_view codeset);
+
+// CP932 text as a file or a pipe in charset holds it: every character in that set, and
+// '?' for a character the set lacks or a byte that starts no CP932 character, so that
+// the result is always well-formed. kCp932 and kUnknown: the bytes unchanged.
+std::string cp932_in_charset(std::string_view text, Charset charset);
+
+// CP932 text for a terminal that speaks charset (UTF-8 where it is kUnknown), shown as
+// cp932_for_terminal shows it: control bytes and bytes that start no CP932 character
+// as cat -v shows them, and '?' for a character the set lacks.
+std::string cp932_for_terminal(std::string_view text, Charset charset);
+
 }  // namespace platform

@@ -21,4 +21,19 @@ std::string cp932_visible_controls(std::string_view text) {
   return out;
 }
 
+Charset charset_named(std::string_view codeset) {
+  // Compared without case, hyphens and underscores: systems spell them every way.
+  std::string name;
+  for (const char c : codeset) {
+    if (c == '-' || c == '_') continue;
+    name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  if (name == "UTF8") return Charset::kUtf8;
+  if (name == "SJIS" || name == "SHIFTJIS" || name == "CP932" || name == "WINDOWS31J" ||
+      name == "MSKANJI" || name == "PCK")
+    return Charset::kCp932;
+  if (name == "EUCJP" || name == "EUCJPMS" || name == "UJIS") return Charset::kEucJp;
+  return Charset::kUnknown;
+}
+
 }  // namespace platform

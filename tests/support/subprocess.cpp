@@ -34,6 +34,14 @@ namespace {
   }
   if (err_fd >= 0) dup2(err_fd, STDERR_FILENO);
   if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(126);
+  for (const std::string& change : launch.env) {
+    const std::size_t equals = change.find('=');
+    if (equals == std::string::npos) {
+      unsetenv(change.c_str());
+    } else {
+      setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+    }
+  }
   std::vector<char*> args;
   for (const std::string& a : launch.argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

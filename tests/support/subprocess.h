@@ -21,6 +21,8 @@ struct Launch {
 
   std::vector<std::string> argv;
   std::string cwd;  // empty: the current folder
+  // The environment's changes: "NAME=VALUE" sets a variable, "NAME" alone unsets it.
+  std::vector<std::string> env;
   // A pseudo-terminal in raw mode becomes the controlling terminal; otherwise the
   // program runs in a new session with no terminal at all.
   bool with_terminal = true;

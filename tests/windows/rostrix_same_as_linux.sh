@@ -2,7 +2,10 @@
 # rostrix.exe under wine against the Linux rostrix on the same schedules: the same
 # standard output, standard error and exit status, but for the line ends, since the
 # Windows C runtime writes each line feed as CR LF in text mode. Neither run has a
-# console here, so console messages become the notice on standard output in both.
+# console here, so console messages become the notice on standard output in both, and
+# their texts go to standard error. The Linux run is in the C locale, whose own texts are
+# the CP932 bytes that Windows writes into a file (a Japanese or UTF-8 locale would
+# have Linux write them in its own characters).
 # Usage: rostrix_same_as_linux.sh ROSTRIX_EXE LINUX_ROSTRIX WINE_LOADER
 # (with ctest's wine environment)
 set -euo pipefail
@@ -24,7 +27,7 @@ compare() {
   rm -rf "$work/case" && mkdir "$work/case"
   [ -n "$schedule" ] && cp "$schedule" "$work/case/SCHEDULE.txt"
   local ls=0 ws=0
-  (cd "$work/case" && setsid "$linux" "$@" </dev/null >"$work/l.out" 2>"$work/l.err") || ls=$?
+  (cd "$work/case" && LC_ALL=C setsid "$linux" "$@" </dev/null >"$work/l.out" 2>"$work/l.err") || ls=$?
   (cd "$work/case" && setsid "$wine" "$exe" "$@" </dev/null >"$work/w.out" 2>"$work/w.err") || ws=$?
   sed -i 's/\r$//' "$work/w.out" "$work/w.err"
   if [ "$ls" = "$ws" ] && cmp -s "$work/l.out" "$work/w.out" && cmp -s "$work/l.err" "$work/w.err"; then
