@@ -1,0 +1,43 @@
+// SCHEDULE.txt as a person sees it in an editor, and what rostrix should then print.
+//
+// Written apart from rostrix's code, as the judge of its tests: the file's lines are
+// decoded the way an editor shows them, the documented layout (year line, month
+// headers, day lines, continuation lines, remarks) is applied to what is on the page,
+// and the tally follows the documented rules with a calendar of its own. Where the page
+// does not say one thing (a tab or a full-width blank in the fields, a line end that
+// seems lost, a date out of place, a marker given twice for a day, a byte that is no
+// character, dates that are no dates), the reader reads it both ways; when the two
+// readings end differently it says "ambiguous", and rostrix must then say something.
+#pragma once
+
+#include <string>
+
+namespace as_it_looks {
+
+struct Expectation {
+  std::string out;         // standard output, code-page-932 bytes
+  int status = 0;          // 0 report, 1 orderly stop, 3 a date the calendar rejects
+  std::string end;         // how the run ends, in words (UTF-8)
+  bool ambiguous = false;  // the page can be read two ways that end differently
+  std::string why;         // when ambiguous: the line, and the two readings (UTF-8)
+};
+
+// schedule: the bytes of SCHEDULE.txt; start, end: the two numbers of START,END.
+Expectation expect(const std::string& schedule, int start, int end);
+
+// The schedule as the reader decodes it, one numbered line each, what cannot be seen
+// spelt out (<TAB>, <CR>, <NUL>, <全角空白>, <?> for a byte that is no character,
+// <no line end>): for failure texts.
+std::string shown(const std::string& schedule);
+
+// Code page 932 <-> UTF-8 for the tests' texts. A character code page 932 lacks
+// becomes '?'; a byte that is no character becomes U+FFFD.
+std::string to_cp932(const std::string& utf8);
+std::string from_cp932(const std::string& cp932);
+
+// A real day of the Gregorian calendar, written YYYYMMDD (year 1 to 9999).
+bool is_calendar_date(int yyyymmdd);
+// The day after a real day, YYYYMMDD.
+int day_after(int yyyymmdd);
+
+}  // namespace as_it_looks
