@@ -14,7 +14,8 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <poll.h>
-#include <pty.h>
+#include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,7 +26,6 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -65,55 +65,60 @@ struct Result {
 };
 
 // rostrix run as a user runs it, from a terminal of its own (where its stop messages
-// go), with standard output and standard error each a pipe. Plain fork and exec: the
-// run is waited for as soon as it ends, thousands of times.
-std::mutex forking;
-
+// go), with standard output and standard error each a pipe. Spawned, not forked: the
+// test is a large sanitized process, and the runs are thousands.
 Result rostrix(const std::string& folder, const std::string& schedule, const std::string& argument) {
   testing_support::write_file(folder + "/SCHEDULE.txt", schedule);
+  int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  char name[128];
+  if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0 || ptsname_r(terminal, name, sizeof name) != 0)
+    throw std::runtime_error("no pseudo-terminal");
+  int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios raw;
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // A new session whose first terminal, opened as standard input, is its own.
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, name, O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   std::string program = ROSTRIX;
   char* argv[] = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
-  int out[2], err[2], terminal = -1;
   pid_t pid;
-  {
-    std::lock_guard<std::mutex> one_at_a_time(forking);  // no other run's pipes leak into this one
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-      termios raw;
-      tcgetattr(STDIN_FILENO, &raw);
-      cfmakeraw(&raw);
-      tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-      dup2(out[1], STDOUT_FILENO);
-      dup2(err[1], STDERR_FILENO);
-      if (chdir(folder.c_str()) != 0) _exit(126);
-      execv(argv[0], argv);
-      _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    if (pid < 0) throw std::runtime_error("forkpty");
-    fcntl(terminal, F_SETFD, FD_CLOEXEC);
-  }
+  int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(slave);
+  close(out[1]);
+  close(err[1]);
+  if (spawned != 0) throw std::runtime_error("cannot start " + program);
   Result r;
-  std::vector<std::pair<int, std::string*>> open = {{out[0], &r.out}, {err[0], &r.err}, {terminal, &r.terminal}};
-  while (!open.empty()) {
+  std::vector<std::pair<int, std::string*>> open_ends = {{out[0], &r.out}, {err[0], &r.err}, {terminal, &r.terminal}};
+  while (!open_ends.empty()) {
     std::vector<pollfd> fds;
-    for (auto& o : open) fds.push_back({o.first, POLLIN, 0});
+    for (auto& o : open_ends) fds.push_back({o.first, POLLIN, 0});
     if (poll(fds.data(), fds.size(), 30000) <= 0) break;  // half a minute without a word
     for (std::size_t k = fds.size(); k-- > 0;) {
       if (!fds[k].revents) continue;
       char chunk[8192];
       ssize_t n = read(fds[k].fd, chunk, sizeof chunk);
       if (n > 0) {
-        open[k].second->append(chunk, static_cast<std::size_t>(n));
+        open_ends[k].second->append(chunk, static_cast<std::size_t>(n));
       } else if (n == 0 || errno != EINTR) {
         close(fds[k].fd);
-        open.erase(open.begin() + static_cast<long>(k));
+        open_ends.erase(open_ends.begin() + static_cast<long>(k));
       }
     }
   }
-  for (auto& o : open) close(o.first);
+  for (auto& o : open_ends) close(o.first);
   int status = 0;
   for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
     if (waited == 30000) {
@@ -142,7 +147,7 @@ bool holds(const Result& run, const look::Expectation& e) {
 // What kind of failure it is, so that a smaller file keeps the same one.
 std::string failure_kind(const Result& run, const look::Expectation& e) {
   if (run.out != e.out || run.status != e.status) return "output";
-  return "ambiguous: " + e.reason;
+  return "ambiguous: " + e.reason + ": " + e.line;
 }
 
 // ---------------------------------------------------------------------------------
@@ -606,13 +611,28 @@ Shrunk shrink(const std::string& folder, std::string bytes, int start, int end,
   fails(bytes, &best);
   kind = failure_kind(best.run, best.expected);
   std::vector<std::string> parts = pieces(bytes);
+  auto joined = [](const std::vector<std::string>& v, std::size_t from, std::size_t to) {
+    std::string b;
+    for (std::size_t k = from; k < to; ++k) b += v[k];
+    return b;
+  };
+  // First the longest tail that can go, halving the search.
+  std::size_t fewest = parts.size();
+  for (std::size_t lo = 1, hi = parts.size(); lo < hi;) {
+    std::size_t mid = (lo + hi) / 2;
+    if (fails(joined(parts, 0, mid), &best))
+      hi = fewest = mid;
+    else
+      lo = mid + 1;
+  }
+  parts.resize(fewest);
+  fails(joined(parts, 0, parts.size()), &best);
+  // Then pieces anywhere, in halves, quarters and so on.
   for (std::size_t chunk = std::max<std::size_t>(parts.size() / 2, 1);; chunk /= 2) {
     for (std::size_t at = 0; at < parts.size() && std::chrono::steady_clock::now() < deadline;) {
       std::vector<std::string> fewer = parts;
       fewer.erase(fewer.begin() + static_cast<long>(at), fewer.begin() + static_cast<long>(std::min(parts.size(), at + chunk)));
-      std::string joined;
-      for (auto& p : fewer) joined += p;
-      if (fails(joined, &best))
+      if (fails(joined(fewer, 0, fewer.size()), &best))
         parts = fewer;
       else
         at += chunk;
@@ -636,20 +656,31 @@ int cases_wanted(int usual) {
   return s ? std::atoi(s) : usual;
 }
 
-// Runs every file given, two at a time.
-std::vector<Result> run_all(const std::vector<std::pair<std::string, std::string>>& files) {
-  std::vector<Result> runs(files.size());
+// Runs rostrix on every file, and reads each with the reader, a few at a time.
+struct Job {
+  std::string bytes;
+  int start, end;
+};
+struct Judged {
+  Result run;
+  look::Expectation expected;
+};
+std::vector<Judged> run_all(const std::vector<Job>& jobs) {
+  std::vector<Judged> judged(jobs.size());
   std::atomic<std::size_t> next{0};
   unsigned workers = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
   std::vector<std::thread> threads;
   for (unsigned w = 0; w < workers; ++w) {
     threads.emplace_back([&] {
       TempDir folder;
-      for (std::size_t k; (k = next++) < files.size();) runs[k] = rostrix(folder.path(), files[k].first, files[k].second);
+      for (std::size_t k; (k = next++) < jobs.size();) {
+        judged[k].run = rostrix(folder.path(), jobs[k].bytes, range_text(jobs[k].start, jobs[k].end));
+        judged[k].expected = look::expect(jobs[k].bytes, jobs[k].start, jobs[k].end);
+      }
     });
   }
   for (auto& t : threads) t.join();
-  return runs;
+  return judged;
 }
 
 // A schedule and a range: a pay period from the 16th to the 15th, or any range.
@@ -698,20 +729,22 @@ void judge_damages(const std::function<Base(Rng&)>& make_base, int wanted, int p
       cases.push_back(c);
     }
   }
-  std::vector<std::pair<std::string, std::string>> files;
-  for (auto& b : bases) files.emplace_back(b.schedule.bytes(), range_text(b.start, b.end));
-  for (auto& c : cases) files.emplace_back(c.bytes, range_text(c.start, c.end));
-  std::vector<Result> runs = run_all(files);
+  std::vector<Job> jobs;
+  for (auto& b : bases) jobs.push_back({b.schedule.bytes(), b.start, b.end});
+  for (auto& c : cases) jobs.push_back({c.bytes, c.start, c.end});
+  std::vector<Judged> judged = run_all(jobs);
+  auto ran = std::chrono::steady_clock::now();
 
   // The undamaged schedules read as they look: the reader and rostrix agree.
   std::string clean_failures;
   int clean_failed = 0;
   for (std::size_t k = 0; k < bases.size(); ++k) {
-    look::Expectation e = look::expect(files[k].first, bases[k].start, bases[k].end);
-    if (!e.ambiguous && runs[k].out == e.out && runs[k].status == e.status) continue;
+    const look::Expectation& e = judged[k].expected;
+    const Result& run = judged[k].run;
+    if (!e.ambiguous && run.out == e.out && run.status == e.status) continue;
     if (clean_failed++ < 2)
       clean_failures += "undamaged schedule (" + std::string(encoding_name(bases[k].schedule.encoding)) + "):\n" +
-                        case_text(files[k].first, bases[k].start, bases[k].end, runs[k], e) + "\n";
+                        case_text(jobs[k].bytes, bases[k].start, bases[k].end, run, e) + "\n";
   }
   EXPECT_EQ(clean_failed, 0) << "seed " << s << ": " << clean_failed << " of " << bases.size()
                              << " undamaged schedules are not read as the reader reads them\n"
@@ -725,22 +758,22 @@ void judge_damages(const std::function<Base(Rng&)>& make_base, int wanted, int p
   int failed = 0, told = 0, changed = 0;
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const Case& c = cases[k];
-    const Result& run = runs[bases.size() + k];
-    const Result& before = runs[c.base];
+    const Result& run = judged[bases.size() + k].run;
+    const Result& before = judged[c.base].run;
     Tally& t = by_kind[c.damage];
     ++t.cases;
     bool report_changed = !(run == before);
     changed += report_changed;
     told += !run.err.empty();
-    if (holds(run, look::expect(c.bytes, c.start, c.end))) continue;
+    if (holds(run, judged[bases.size() + k].expected)) continue;
     if (t.failed++ == 0) t.first_failure = k;
     t.changed_in_silence += report_changed;
     ++failed;
   }
-  auto ran = std::chrono::steady_clock::now();
+  auto seconds = [](auto d) { return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) / 1000; };
   std::ostringstream summary;
-  summary << "seed " << s << ": " << cases.size() << " damages of " << bases.size() << " schedules in "
-          << std::chrono::duration_cast<std::chrono::seconds>(ran - began).count() << " s; " << changed
+  summary << "seed " << s << ": " << cases.size() << " damages of " << bases.size() << " schedules, "
+          << jobs.size() << " runs, each read by the reader too, in " << seconds(ran - began) << " s; " << changed
           << " changed rostrix's output, " << told << " had a line on standard error; " << failed
           << " break the property:\n";
   for (auto& [kind, t] : by_kind) {
@@ -755,12 +788,12 @@ void judge_damages(const std::function<Base(Rng&)>& make_base, int wanted, int p
   }
   // The first failure of each kind, made as small as time allows.
   TempDir folder;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   int shown = 0;
   for (auto& [kind, t] : by_kind) {
-    if (!t.failed || shown >= 8) continue;
+    if (!t.failed || shown >= 6) continue;
     const Case& c = cases[t.first_failure];
-    auto own_deadline = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    auto own_deadline = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(5));
     Shrunk small = shrink(folder.path(), c.bytes, c.start, c.end, own_deadline);
     summary << "\n=== " << kDamageNames[kind] << ": damage " << t.first_failure + 1 << " of seed " << s << ", a "
             << encoding_name(bases[c.base].schedule.encoding) << " file" << (bases[c.base].schedule.crlf ? " with CR LF" : "")
@@ -771,12 +804,27 @@ void judge_damages(const std::function<Base(Rng&)>& make_base, int wanted, int p
   ADD_FAILURE() << summary.str();
 }
 
+// The runs see what a user sees: stop messages on the terminal, not on standard output.
+TEST(RostrixJudge, RunsRostrixFromATerminalOfItsOwn) {
+  prepare_environment();
+  TempDir folder;
+  auto began = std::chrono::steady_clock::now();
+  Result stop = rostrix(folder.path(), testing_support::cp932("YEAR=2025\nAPR\n01 WORK\n03 WORK\n"), "20250401,20250430");
+  EXPECT_EQ(stop.status, 1);
+  EXPECT_EQ(readable(stop.out), "20250401 TUE WORK\n");
+  EXPECT_NE(readable(stop.terminal).find("日付不連続 20250401 20250403"), std::string::npos) << readable(stop.terminal);
+  for (int k = 0; k < 19; ++k) rostrix(folder.path(), "", "20250401,20250430");
+  std::cout << "one run of rostrix: "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count() / 20
+            << " ms\n";
+}
+
 TEST(RostrixJudge, NoDamageChangesAPayPeriodsReportInSilence) {
-  judge_damages(pay_period, cases_wanted(2100), 8);
+  judge_damages(pay_period, cases_wanted(2100), 14);
 }
 
 TEST(RostrixJudge, NoDamageChangesAnyRangesReportInSilence) {
-  judge_damages(any_range, cases_wanted(2100) / 5, 6);
+  judge_damages(any_range, cases_wanted(2100) / 7, 10);
 }
 
 // ---------------------------------------------------------------------------------

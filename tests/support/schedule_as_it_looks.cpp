@@ -4,9 +4,10 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -80,8 +81,8 @@ std::string utf8_encode(const std::u32string& s) {
 
 // Code page 932 as the C library knows it: every double-byte pair looked up once.
 struct Cp932Table {
-  std::map<unsigned, char32_t> pair_to_char;
-  std::map<char32_t, std::string> char_to_bytes;
+  std::vector<char32_t> pair_to_char = std::vector<char32_t>(65536, 0);  // lead << 8 | trail; 0: none
+  std::vector<std::uint16_t> char_to_bytes = std::vector<std::uint16_t>(65536, 0);  // of the BMP; 0: none
   Cp932Table() {
     iconv_t cd = iconv_open("UTF-32LE", "CP932");
     auto is_lead = [](unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
@@ -95,15 +96,14 @@ struct Cp932Table {
         char* op = reinterpret_cast<char*>(outb);
         std::size_t il = 2, ol = sizeof outb;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || ol != 4) continue;
+        if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0 || ol != 4) continue;
         char32_t c = static_cast<char32_t>(outb[0] | (outb[1] << 8) | (outb[2] << 16) | (outb[3] << 24));
         pair_to_char[(lead << 8) | trail] = c;
-        char_to_bytes.emplace(c, std::string(in, 2));
+        if (c < 0x10000 && c >= 0x80 && !char_to_bytes[c]) char_to_bytes[c] = static_cast<std::uint16_t>((lead << 8) | trail);
       }
     }
     iconv_close(cd);
-    for (unsigned b = 0xA1; b <= 0xDF; ++b)
-      char_to_bytes.emplace(static_cast<char32_t>(0xFF61 + (b - 0xA1)), std::string(1, static_cast<char>(b)));
+    for (unsigned b = 0xA1; b <= 0xDF; ++b) char_to_bytes[0xFF61 + (b - 0xA1)] = static_cast<std::uint16_t>(b);
   }
 };
 const Cp932Table& cp932_table() {
@@ -117,24 +117,20 @@ std::u32string cp932_decode(const std::string& s, bool* valid) {
   bool ok = true;
   for (std::size_t i = 0; i < s.size();) {
     unsigned b = static_cast<unsigned char>(s[i]);
+    char32_t pair = i + 1 < s.size() ? t.pair_to_char[(b << 8) | static_cast<unsigned char>(s[i + 1])] : 0;
     if (b < 0x80) {
       out += static_cast<char32_t>(b);
       ++i;
     } else if (b >= 0xA1 && b <= 0xDF) {
       out += static_cast<char32_t>(0xFF61 + (b - 0xA1));
       ++i;
+    } else if (pair) {
+      out += pair;
+      i += 2;
     } else {
-      auto hit = i + 1 < s.size()
-                     ? t.pair_to_char.find((b << 8) | static_cast<unsigned char>(s[i + 1]))
-                     : t.pair_to_char.end();
-      if (hit != t.pair_to_char.end()) {
-        out += hit->second;
-        i += 2;
-      } else {
-        out += kNoChar;
-        ok = false;
-        ++i;
-      }
+      out += kNoChar;
+      ok = false;
+      ++i;
     }
   }
   if (valid) *valid = ok;
@@ -142,17 +138,20 @@ std::u32string cp932_decode(const std::string& s, bool* valid) {
 }
 
 // Whether code page 932 has the character (ASCII and control bytes included).
-bool in_cp932(char32_t c) { return c < 0x80 || cp932_table().char_to_bytes.count(c) != 0; }
+bool in_cp932(char32_t c) { return c < 0x80 || (c < 0x10000 && cp932_table().char_to_bytes[c] != 0); }
 
 std::string cp932_encode(const std::u32string& s) {
   std::string out;
   for (char32_t c : s) {
+    unsigned b = c < 0x80 ? c : c < 0x10000 ? cp932_table().char_to_bytes[c] : 0;
     if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
+      out += static_cast<char>(b);
+    } else if (b == 0) {
+      out += '?';
+    } else {
+      if (b > 0xFF) out += static_cast<char>(b >> 8);
+      out += static_cast<char>(b & 0xFF);
     }
-    auto hit = cp932_table().char_to_bytes.find(c);
-    out += hit == cp932_table().char_to_bytes.end() ? std::string("?") : hit->second;
   }
   return out;
 }
@@ -744,33 +743,45 @@ std::vector<OtherReading> other_readings(const Page& page, const std::vector<Lin
     for (char32_t c : t)
       if (c != U'\r') plain += c;
     // A byte that is no character, a zero byte, a character code page 932 lacks,
-    // where the fields are.
-    for (std::size_t k = 0; k < plain.size() && k < 9; ++k) {
+    // where the fields are (in the first bytes of the line's CP932 form).
+    std::string form = cp932_encode(plain);
+    std::size_t fields = 8;  // a day line or a continuation line: bytes 0-7
+    if (form.compare(0, 5, "YEAR=") == 0) fields = 9;
+    for (const char* m : kMonthNames)
+      if (form.compare(0, 3, m) == 0 && (form.size() == 3 || form[3] == ' ' || form[3] == '-')) fields = 4;
+    std::size_t offset = 0;
+    for (std::size_t k = 0; k < plain.size() && offset < fields; ++k) {
       if (plain[k] == kNoChar || plain[k] == 0 || !in_cp932(plain[k])) {
         add(i, U"", "a byte that is no character where the fields are");
         break;
       }
+      offset += cp932_encode(plain.substr(k, 1)).size();
     }
     if (auto x = tidied(plain); x && *x != plain) add(i, *x, "blanks, digits or a code not as the layout writes them");
     if (auto x = stray_digit(plain)) add(i, *x, "a digit before a continuation line's code");
     if (auto x = split_lost_line_end(plain)) add(i, *x, "a code after a line's own code: a line end lost?");
     if (auto x = tidied_year(plain)) add(i, *x, "a year not four digits right after YEAR=");
   }
-  // Dates out of place, and a marker given twice for one day, as the page reads.
-  int previous_day = 0;
+  // Dates out of place: a day line dated before the day line above it, or after the
+  // day that follows it while the file then goes on from that day (a date typed for
+  // another, a note for a later day); either may be meant for the day it stands at.
+  std::vector<const LineNote*> day_lines;
+  for (auto& n : notes)
+    if (n.reading.kind == Kind::Day) day_lines.push_back(&n);
+  for (std::size_t k = 1; k < day_lines.size(); ++k) {
+    int before = day_lines[k - 1]->reading.date, d = day_lines[k]->reading.date;
+    CalendarDay p = calendar_day(before);
+    if (p.rejected || d == before) continue;
+    int next = yyyymmdd(p.serial + 1);
+    bool back = d < before;
+    bool ahead_and_back = d > next && k + 1 < day_lines.size() && day_lines[k + 1]->reading.date <= next;
+    const std::u32string& t = page[day_lines[k]->page_line].text;
+    if ((back || ahead_and_back) && t.size() > 3)
+      add(day_lines[k]->page_line, U"   " + t.substr(3), "a day line out of date order");
+  }
+  // A marker given twice for one day.
   std::set<std::pair<int, int>> markers;
   for (auto& n : notes) {
-    const std::u32string& t = page[n.page_line].text;
-    if (n.reading.kind == Kind::Day) {
-      int d = n.reading.date;
-      if (previous_day && d != previous_day) {
-        CalendarDay p = calendar_day(previous_day);
-        if (p.rejected || yyyymmdd(p.serial + 1) != d) {
-          if (t.size() > 3) add(n.page_line, U"   " + t.substr(3), "a day line out of date order");
-        }
-      }
-      previous_day = d;
-    }
     if ((n.reading.kind == Kind::Day || n.reading.kind == Kind::Continuation) && n.reading.code >= kClosure) {
       if (!markers.insert({n.reading.date, n.reading.code}).second)
         add(n.page_line, U"", "a marker given twice for one day");
@@ -806,16 +817,41 @@ Expectation expect(const std::string& schedule, int start, int end) {
   e.out = literal.out;
   e.status = literal.status;
   e.end = literal.end;
-  auto ambiguous = [&](std::string why, const Outcome& other) {
+  auto ambiguous = [&](std::string why, const Outcome& other, const std::string& reason) {
     if (e.ambiguous) return;
     e.ambiguous = true;
+    e.reason = reason;
     e.why = why + "; as it stands the run ends with " + literal.end + ", read the other way with " + other.end;
   };
   if (!is_calendar_date(start) || !is_calendar_date(end)) {
     e.ambiguous = true;
     e.why = "START or END is no calendar date: " + std::to_string(start) + "," + std::to_string(end);
+    e.reason = "START or END is no calendar date";
+  }
+  // The lines that belong to the range, where they stand: from the last day line
+  // before its first day to the first day line after its last (all, when no day is in
+  // range). A line outside may read otherwise without touching the range's report.
+  std::size_t first_in = notes.size(), last_in = 0;
+  for (std::size_t k = 0; k < notes.size(); ++k) {
+    const Reading& r = notes[k].reading;
+    if ((r.kind == Kind::Day || r.kind == Kind::Continuation) && r.date >= start && r.date <= end)
+      first_in = std::min(first_in, k), last_in = k;
+  }
+  std::size_t lo = 0, hi = page.size();
+  if (first_in < notes.size()) {
+    for (std::size_t k = first_in; k-- > 0;)
+      if (notes[k].reading.kind == Kind::Day) {
+        lo = notes[k].page_line;
+        break;
+      }
+    for (std::size_t k = last_in + 1; k < notes.size(); ++k)
+      if (notes[k].reading.kind == Kind::Day) {
+        hi = notes[k].page_line;
+        break;
+      }
   }
   for (auto& o : other_readings(page, notes)) {
+    if (o.line < lo || o.line > hi) continue;
     Page other = page;
     if (o.add_line_end) {
       other[o.line].line_end = true;
@@ -836,10 +872,11 @@ Expectation expect(const std::string& schedule, int start, int end) {
       other.insert(other.begin() + static_cast<long>(o.line), parts.begin(), parts.end());
     }
     Outcome alt = tally(other, start, end);
+    if (!(alt == literal) && !e.ambiguous) e.line = shown_line(page[o.line].text);
     if (!(alt == literal))
       ambiguous("line " + std::to_string(o.line + 1) + " \"" + shown_line(page[o.line].text) + "\": " + o.why +
                     " (read as \"" + shown_line(o.text) + "\")",
-                alt);
+                alt, o.why);
   }
   // A 0x1A byte ends the text for the run; an editor shows the lines after it.
   bool eof_mark = false;
@@ -853,7 +890,7 @@ Expectation expect(const std::string& schedule, int start, int end) {
   }
   if (eof_mark) {
     Outcome alt = tally(without, start, end);
-    if (!(alt == literal)) ambiguous("a 0x1A byte ends the text before lines that follow", alt);
+    if (!(alt == literal)) ambiguous("a 0x1A byte ends the text before lines that follow", alt, "a 0x1A byte");
   }
   return e;
 }

@@ -20,6 +20,8 @@ struct Expectation {
   std::string end;         // how the run ends, in words (UTF-8)
   bool ambiguous = false;  // the page can be read two ways that end differently
   std::string why;         // when ambiguous: the line, and the two readings (UTF-8)
+  std::string reason;      // when ambiguous: what kind of blind spot, in a few words
+  std::string line;        // when ambiguous: the line that reads two ways, as shown
 };
 
 // schedule: the bytes of SCHEDULE.txt; start, end: the two numbers of START,END.
