@@ -4,7 +4,8 @@
 //
 // The property, for every damaged file: when rostrix says nothing on standard error,
 // its standard output and exit status are what the reader expects, and the reader
-// found nothing ambiguous. So no damage may change the report in silence unless the
+// found nothing ambiguous (unless the run stopped with a message on the terminal, as
+// the design's stops do). So no damage may change the report in silence unless the
 // file, as it now looks, means that report.
 //
 // The generator is seeded: ROSTRIX_JUDGE_SEED=N repeats a run (the seed is printed on
@@ -394,7 +395,10 @@ Case damage(const Schedule& clean, Damage kind, Rng& rng, int start, int end) {
     return found[static_cast<std::size_t>(pick(rng, 0, static_cast<int>(found.size()) - 1))];
   };
   auto described = [&](std::size_t i) { return "line " + std::to_string(i + 1) + " \"" + s.lines[i].text + "\""; };
-  std::size_t i = any_line([](const Line&) { return true; });
+  std::size_t i = kind == kDigit ? any_line([](const Line& l) {
+    return std::any_of(l.text.begin(), l.text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  })
+                                 : any_line([](const Line&) { return true; });
   switch (kind) {
     case kDigitAtStart: {
       i = any_line([](const Line& l) { return starts_with(l.text, "   "); });
@@ -465,9 +469,9 @@ Case damage(const Schedule& clean, Damage kind, Rng& rng, int start, int end) {
       std::string blank = chance(rng, 0.5) ? "\t" : "　";
       if (starts_with(t, "   ")) {
         t = (chance(rng, 0.5) ? blank : " " + blank) + t.substr(3);
-      } else if (t.size() > 7 && t[t.size() > 3 && static_cast<unsigned char>(t[3]) >= 0x80 ? 9 : 7] == ' ' && chance(rng, 0.5)) {
-        t[static_cast<unsigned char>(t[3]) >= 0x80 ? 9 : 7] = '\x01';  // the blank after the code
-        t.replace(t.find('\x01'), 1, blank);
+      } else if (std::size_t after = static_cast<unsigned char>(t[3]) >= 0x80 ? 9 : 7;  // 休暇 is 6 bytes of UTF-8
+                 t.size() > after && t[after] == ' ' && chance(rng, 0.5)) {
+        t.replace(after, 1, blank);  // the blank after the code
       } else if (t.size() > 2 && t[2] == ' ') {
         t.replace(2, 1, blank);
       }
