@@ -360,8 +360,16 @@ const char* const kDamageNames[kDamageKinds] = {
     "a digit at a line's start", "a line end removed", "a line duplicated", "a line dropped",
     "lines swapped", "a block of zero bytes", "a line saved in another encoding",
     "a line dated out of place", "a blank made a tab or a full-width blank", "a marker line duplicated"};
-// How often each is drawn: the one-digit, one-byte and joined-line damages most.
-const int kDamageWeights[kDamageKinds] = {3, 3, 2, 2, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1};
+// The slips of one key: a digit, a byte changed, cut or inserted, a line end lost.
+const std::vector<Damage> kOneKeySlips = {kDigit, kByteChanged, kByteCut, kByteInserted, kLineEndRemoved};
+const std::vector<Damage> kOtherDamages = {kDigitAtStart,  kLineDuplicated, kLineDropped,   kLinesSwapped,
+                                           kZeroBlock,     kOtherEncoding,  kForwardDated,  kTabOrWideBlank,
+                                           kMarkerDuplicated};
+std::vector<Damage> every_damage() {
+  std::vector<Damage> all = kOneKeySlips;
+  all.insert(all.end(), kOtherDamages.begin(), kOtherDamages.end());
+  return all;
+}
 
 struct Case {
   std::string bytes;
@@ -713,22 +721,20 @@ Base any_range(Rng& rng) {
   return {generate(rng, first, last), start, end};
 }
 
-void judge_damages(const std::function<Base(Rng&)>& make_base, int wanted, int per_base) {
+void judge_damages(const std::function<Base(Rng&)>& make_base, const std::vector<Damage>& kinds, int wanted,
+                   int per_base) {
   prepare_environment();
   const std::uint64_t s = seed();
   Rng rng(s);
   auto began = std::chrono::steady_clock::now();
   std::vector<Base> bases;
   std::vector<Case> cases;
-  int weight_total = 0;
-  for (int w : kDamageWeights) weight_total += w;
   while (static_cast<int>(cases.size()) < wanted) {
     bases.push_back(make_base(rng));
     const Base& b = bases.back();
     for (int k = 0; k < per_base && static_cast<int>(cases.size()) < wanted; ++k) {
-      int r = pick(rng, 0, weight_total - 1), kind = 0;
-      while (r >= kDamageWeights[kind]) r -= kDamageWeights[kind++];
-      Case c = damage(b.schedule, static_cast<Damage>(kind), rng, b.start, b.end);
+      Damage kind = kinds[static_cast<std::size_t>(pick(rng, 0, static_cast<int>(kinds.size()) - 1))];
+      Case c = damage(b.schedule, kind, rng, b.start, b.end);
       c.base = bases.size() - 1;
       cases.push_back(c);
     }
@@ -823,12 +829,18 @@ TEST(RostrixJudge, RunsRostrixFromATerminalOfItsOwn) {
             << " ms\n";
 }
 
-TEST(RostrixJudge, NoDamageChangesAPayPeriodsReportInSilence) {
-  judge_damages(pay_period, cases_wanted(2100), 14);
+// The bar of issue 46: 2,000 one-digit, one-byte and joined-line slips inside pay
+// periods from the 16th to the 15th.
+TEST(RostrixJudge, NoOneKeySlipChangesAPayPeriodsReportInSilence) {
+  judge_damages(pay_period, kOneKeySlips, cases_wanted(2000), 14);
+}
+
+TEST(RostrixJudge, NoOtherDamageChangesAPayPeriodsReportInSilence) {
+  judge_damages(pay_period, kOtherDamages, cases_wanted(2000) * 3 / 10, 10);
 }
 
 TEST(RostrixJudge, NoDamageChangesAnyRangesReportInSilence) {
-  judge_damages(any_range, cases_wanted(2100) / 7, 10);
+  judge_damages(any_range, every_damage(), cases_wanted(2000) * 3 / 20, 10);
 }
 
 // ---------------------------------------------------------------------------------
