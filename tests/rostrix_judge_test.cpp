@@ -135,11 +135,18 @@ Result rostrix(const std::string& folder, const std::string& schedule, const std
 
 std::string range_text(int start, int end) { return std::to_string(start) + "," + std::to_string(end); }
 
-// The property, for one file: rostrix says something on standard error, or its output
-// and status are the reader's and the reader found the file to say one thing. A run
-// that stops with a message on the terminal (the design's stops) is not silent: its
-// output must still be the reader's, but a blind spot before the stop may go unnamed.
+// The property, for one file: rostrix does not crash, and it says something on
+// standard error, or its output and status are the reader's and the reader found the
+// file to say one thing. A run that stops with a message on the terminal (the
+// design's stops) is not silent: its output must still be the reader's, but a blind
+// spot before the stop may go unnamed.
+bool crashed(const Result& run) {
+  return run.status >= 128 || run.err.find("Sanitizer") != std::string::npos ||
+         run.err.find("runtime error:") != std::string::npos;
+}
+
 bool holds(const Result& run, const look::Expectation& e) {
+  if (crashed(run)) return false;
   if (!run.err.empty()) return true;
   if (run.out != e.out || run.status != e.status) return false;
   return !e.ambiguous || (run.status != 0 && !run.terminal.empty());
@@ -147,6 +154,7 @@ bool holds(const Result& run, const look::Expectation& e) {
 
 // What kind of failure it is, so that a smaller file keeps the same one.
 std::string failure_kind(const Result& run, const look::Expectation& e) {
+  if (crashed(run)) return "crash";
   if (run.out != e.out || run.status != e.status) return "output";
   return "ambiguous: " + e.reason + ": " + e.line;
 }
