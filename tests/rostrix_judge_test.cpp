@@ -612,53 +612,71 @@ std::vector<std::string> pieces(const std::string& bytes) {
 
 struct Shrunk {
   std::string bytes;
+  int start = 0, end = 0;
   Result run;
   look::Expectation expected;
 };
 
-// Takes away lines, in halves, quarters and so on, as long as the property still fails.
-Shrunk shrink(const std::string& folder, std::string bytes, int start, int end,
+// Narrows the range and takes away lines, as long as the property still fails the
+// same way, until the deadline.
+Shrunk shrink(const std::string& folder, const std::string& bytes, int start, int end,
               std::chrono::steady_clock::time_point deadline) {
   std::string kind;
-  auto fails = [&](const std::string& b, Shrunk* keep) {
-    Result r = rostrix(folder, b, range_text(start, end));
-    look::Expectation e = look::expect(b, start, end);
+  auto fails = [&](const std::string& b, int from, int to, Shrunk* keep) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Result r = rostrix(folder, b, range_text(from, to));
+    look::Expectation e = look::expect(b, from, to);
     if (holds(r, e) || (!kind.empty() && failure_kind(r, e) != kind)) return false;
-    if (keep) *keep = {b, r, e};
+    *keep = {b, from, to, r, e};
     return true;
   };
   Shrunk best;
-  fails(bytes, &best);
+  best.bytes = bytes, best.start = start, best.end = end;
+  best.run = rostrix(folder, bytes, range_text(start, end));
+  best.expected = look::expect(bytes, start, end);
   kind = failure_kind(best.run, best.expected);
-  std::vector<std::string> parts = pieces(bytes);
-  auto joined = [](const std::vector<std::string>& v, std::size_t from, std::size_t to) {
+  auto joined = [](const std::vector<std::string>& v) {
     std::string b;
-    for (std::size_t k = from; k < to; ++k) b += v[k];
+    for (auto& p : v) b += p;
     return b;
   };
-  // First the longest tail that can go, halving the search.
-  std::size_t fewest = parts.size();
-  for (std::size_t lo = 1, hi = parts.size(); lo < hi;) {
-    std::size_t mid = (lo + hi) / 2;
-    if (fails(joined(parts, 0, mid), &best))
-      hi = fewest = mid;
-    else
-      lo = mid + 1;
-  }
-  parts.resize(fewest);
-  fails(joined(parts, 0, parts.size()), &best);
-  // Then pieces anywhere, in halves, quarters and so on.
-  for (std::size_t chunk = std::max<std::size_t>(parts.size() / 2, 1);; chunk /= 2) {
-    for (std::size_t at = 0; at < parts.size() && std::chrono::steady_clock::now() < deadline;) {
-      std::vector<std::string> fewer = parts;
-      fewer.erase(fewer.begin() + static_cast<long>(at), fewer.begin() + static_cast<long>(std::min(parts.size(), at + chunk)));
-      if (fails(joined(fewer, 0, fewer.size()), &best))
-        parts = fewer;
+  auto fewer_lines = [&] {
+    std::vector<std::string> parts = pieces(best.bytes);
+    // The longest tail that can go, halving the search; then pieces anywhere, in
+    // halves, quarters and so on.
+    for (std::size_t lo = 1, hi = parts.size(); lo < hi;) {
+      std::size_t mid = (lo + hi) / 2;
+      if (fails(joined(std::vector<std::string>(parts.begin(), parts.begin() + static_cast<long>(mid))), best.start,
+                best.end, &best))
+        hi = mid, parts.resize(mid);
       else
-        at += chunk;
+        lo = mid + 1;
     }
-    if (chunk == 1 || std::chrono::steady_clock::now() >= deadline) break;
-  }
+    for (std::size_t chunk = std::max<std::size_t>(parts.size() / 2, 1);; chunk /= 2) {
+      for (std::size_t at = 0; at < parts.size();) {
+        std::vector<std::string> fewer = parts;
+        fewer.erase(fewer.begin() + static_cast<long>(at),
+                    fewer.begin() + static_cast<long>(std::min(parts.size(), at + chunk)));
+        if (fails(joined(fewer), best.start, best.end, &best))
+          parts = fewer;
+        else
+          at += chunk;
+        if (std::chrono::steady_clock::now() >= deadline) return;
+      }
+      if (chunk == 1) return;
+    }
+  };
+  // The range as narrow as it goes, from either end; then the lines that can go.
+  auto narrower = [&](bool from_start) {
+    for (int step = 16; step >= 1;) {
+      int from = from_start ? look::days_after(best.start, step) : best.start;
+      int to = from_start ? best.end : look::days_after(best.end, -step);
+      if (from > to || !fails(best.bytes, from, to, &best)) step /= 2;
+    }
+  };
+  narrower(true);
+  narrower(false);
+  fewer_lines();
   return best;
 }
 
@@ -816,7 +834,7 @@ void judge_damages(const std::function<Base(Rng&)>& make_base, const std::vector
     summary << "\n=== " << kDamageNames[kind] << ": damage " << t.first_failure + 1 << " of seed " << s << ", a "
             << encoding_name(bases[c.base].schedule.encoding) << " file" << (bases[c.base].schedule.crlf ? " with CR LF" : "")
             << "; " << c.what << "; made as small as it goes:\n"
-            << case_text(small.bytes, c.start, c.end, small.run, small.expected);
+            << case_text(small.bytes, small.start, small.end, small.run, small.expected);
     ++shown;
   }
   ADD_FAILURE() << summary.str();

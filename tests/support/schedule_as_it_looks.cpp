@@ -805,9 +805,9 @@ bool is_calendar_date(int d) {
   return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && day >= 1 && day <= month_length(y, m);
 }
 
-int day_after(int d) {
-  return yyyymmdd(days_from_civil(d / 10000, d / 100 % 100, d % 100) + 1);
-}
+int day_after(int d) { return days_after(d, 1); }
+
+int days_after(int d, int n) { return yyyymmdd(days_from_civil(d / 10000, d / 100 % 100, d % 100) + n); }
 
 Expectation expect(const std::string& schedule, int start, int end) {
   Page page = decode(schedule);

@@ -39,7 +39,8 @@ std::string from_cp932(const std::string& cp932);
 
 // A real day of the Gregorian calendar, written YYYYMMDD (year 1 to 9999).
 bool is_calendar_date(int yyyymmdd);
-// The day after a real day, YYYYMMDD.
+// The day after a real day, YYYYMMDD; the day n days after it (n may be negative).
 int day_after(int yyyymmdd);
+int days_after(int yyyymmdd, int n);
 
 }  // namespace as_it_looks
