@@ -961,6 +961,36 @@ TEST(AsItLooksReader, ReadsTheDocumentedDayLines) {
   EXPECT_EQ(gap.status, 1);
 }
 
+TEST(AsItLooksReader, FindsWhereThePageSaysTwoThings) {
+  struct Example {
+    const char* lines;
+    int start, end;
+    bool ambiguous;
+  } examples[] = {
+      // A date out of place among the range's days may be meant for the day it stands at.
+      {"01 WORK\n02 WORK\n25 NOWK plan\n03 WORK\n", 20250401, 20250403, true},
+      {"20 WORK\n02 出社\n21 WORK\n", 20250420, 20250421, true},
+      // Not so after the range's last day, nor a plain gap before its first.
+      {"01 WORK\n25 NOWK plan\n02 WORK\n", 20250401, 20250401, false},
+      {"12 WORK\n16 WORK\n17 WORK\n", 20250416, 20250417, false},
+      // A stray digit, a lost line end, a marker twice, a tab: two readings.
+      {"20 WORK\n1  出社\n21 WORK\n", 20250416, 20250421, true},
+      {"01 WORK   出社\n02 WORK\n", 20250401, 20250402, true},
+      {"01 WORK\n   出社\n   出社\n", 20250401, 20250401, true},
+      {"01 休暇\t通院\n", 20250401, 20250401, true},
+      // ... which do not matter outside the range's lines.
+      {"01 WORK   出社\n02 WORK\n03 WORK\n", 20250403, 20250403, false},
+      // A remark is a remark; a code that is no code is no code.
+      {"01 WORK 出社予定\n# 出社\n02 W0RK\n", 20250401, 20250402, false},
+  };
+  for (auto& x : examples) {
+    look::Expectation e = look::expect(testing_support::cp932(std::string("YEAR=2025\nAPR\n") + x.lines), x.start, x.end);
+    EXPECT_EQ(e.ambiguous, x.ambiguous) << x.lines << e.why;
+  }
+  EXPECT_TRUE(look::expect(testing_support::cp932("YEAR=2025\nAPR\n01 WORK\n"), 20254001, 20250430).ambiguous);
+  EXPECT_TRUE(look::expect(testing_support::cp932("YEAR= 2025\nAPR\n01 WORK\n"), 20250401, 20250430).ambiguous);
+}
+
 TEST(AsItLooksReader, FollowsTheDocumentedCalendar) {
   // 31 April is 1 May's day; the next line, 1 May, is then a gap.
   look::Expectation april31 = look::expect(testing_support::cp932("YEAR=2023\nAPR\n31 WORK\nMAY\n01 WORK\n"), 20230431, 20230531);

@@ -722,7 +722,9 @@ std::string shown_line(const std::u32string& t) {
   return utf8_encode(s);
 }
 
-std::vector<OtherReading> other_readings(const Page& page, const std::vector<LineNote>& notes) {
+// first_in, last_in: the notes of the range's first and last day records.
+std::vector<OtherReading> other_readings(const Page& page, const std::vector<LineNote>& notes, std::size_t first_in,
+                                         std::size_t last_in) {
   std::vector<OtherReading> others;
   auto add = [&](std::size_t line, std::u32string text, std::string why) {
     others.push_back({line, std::move(text), std::move(why)});
@@ -762,22 +764,25 @@ std::vector<OtherReading> other_readings(const Page& page, const std::vector<Lin
     if (auto x = split_lost_line_end(plain)) add(i, *x, "a code after a line's own code: a line end lost?");
     if (auto x = tidied_year(plain)) add(i, *x, "a year not four digits right after YEAR=");
   }
-  // Dates out of place: a day line dated before the day line above it, or after the
-  // day that follows it while the file then goes on from that day (a date typed for
-  // another, a note for a later day); either may be meant for the day it stands at.
-  std::vector<const LineNote*> day_lines;
-  for (auto& n : notes)
-    if (n.reading.kind == Kind::Day) day_lines.push_back(&n);
+  // Dates out of place among the range's days: a day line dated before the day line
+  // above it, or after the day that follows it while the file then goes on from that
+  // day (a date typed for another, a note for a later day); either may be meant for
+  // the day it stands at.
+  std::vector<std::size_t> day_lines;  // their notes
+  for (std::size_t k = 0; k < notes.size(); ++k)
+    if (notes[k].reading.kind == Kind::Day) day_lines.push_back(k);
   for (std::size_t k = 1; k < day_lines.size(); ++k) {
-    int before = day_lines[k - 1]->reading.date, d = day_lines[k]->reading.date;
+    const LineNote& n = notes[day_lines[k]];
+    int before = notes[day_lines[k - 1]].reading.date, d = n.reading.date;
     CalendarDay p = calendar_day(before);
     if (p.rejected || d == before) continue;
     int next = yyyymmdd(p.serial + 1);
     bool back = d < before;
-    bool ahead_and_back = d > next && k + 1 < day_lines.size() && day_lines[k + 1]->reading.date <= next;
-    const std::u32string& t = page[day_lines[k]->page_line].text;
-    if ((back || ahead_and_back) && t.size() > 3)
-      add(day_lines[k]->page_line, U"   " + t.substr(3), "a day line out of date order");
+    bool ahead_and_back = d > next && k + 1 < day_lines.size() && notes[day_lines[k + 1]].reading.date <= next;
+    bool among_the_range = first_in < notes.size() && day_lines[k] > first_in && day_lines[k] < last_in;
+    const std::u32string& t = page[n.page_line].text;
+    if ((back || ahead_and_back) && among_the_range && t.size() > 3)
+      add(n.page_line, U"   " + t.substr(3), "a day line out of date order");
   }
   // A marker given twice for one day.
   std::set<std::pair<int, int>> markers;
@@ -850,7 +855,7 @@ Expectation expect(const std::string& schedule, int start, int end) {
         break;
       }
   }
-  for (auto& o : other_readings(page, notes)) {
+  for (auto& o : other_readings(page, notes, first_in, last_in)) {
     if (o.line < lo || o.line > hi) continue;
     Page other = page;
     if (o.add_line_end) {
