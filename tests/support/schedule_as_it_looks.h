@@ -5,9 +5,18 @@
 // headers, day lines, continuation lines, remarks) is applied to what is on the page,
 // and the tally follows the documented rules with a calendar of its own. Where the page
 // does not say one thing (a tab or a full-width blank in the fields, a line end that
-// seems lost, a date out of place, a marker given twice for a day, a byte that is no
-// character, dates that are no dates), the reader reads it both ways; when the two
-// readings end differently it says "ambiguous", and rostrix must then say something.
+// seems lost, a stray digit, a date out of place among the range's days, a marker
+// given twice for a day, a byte that is no character, a lone carriage return, a 0x1A
+// byte, a year not four digits after YEAR=, dates that are no dates), the reader reads
+// it both ways, on the lines that stand among the range's (from the last day line
+// before its first day to the first day line after its last); when the two readings
+// end differently it says "ambiguous", and rostrix must then say something.
+//
+// Each line is decoded as an editor shows it: UTF-16 after its byte-order mark; UTF-8
+// when the file is (or has UTF-8's mark); otherwise line by line, UTF-8 or code page 932
+// as the line is well formed in, and where both or neither, the reading that holds one
+// of the six codes, else both readings. The layout is then applied, as documented, to
+// the code-page-932 form of what is on the page.
 #pragma once
 
 #include <string>
