@@ -110,6 +110,22 @@ int code_at(std::string_view line, std::size_t offset, bool ignore_case) {
   return -1;
 }
 
+// Whether bytes read as they are look like UTF-16 without its mark: many ASCII
+// characters each beside a zero byte on the same side of the pairs, and few zero bytes
+// otherwise (a block of zeros, a damaged line, is not that).
+bool looks_like_utf16(std::string_view bytes) {
+  std::size_t little = 0, big = 0, zeros = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    zeros += (first == 0) + (second == 0);
+    little += second == 0 && first != 0 && first < 0x80;
+    big += first == 0 && second != 0 && second < 0x80;
+  }
+  const std::size_t pairs = std::max(little, big);
+  return pairs >= 8 && pairs * 10 >= zeros * 9;
+}
+
 // The next piece of the file into buffer_ (its size, 0 at the end): the bytes as they
 // are, or a UTF-16 file's text as CP932. The first read also tells the file's mark.
 std::size_t LineReader::read_more() {
@@ -122,6 +138,7 @@ std::size_t LineReader::read_more() {
     if (mark_ == FileMark::kUtf8) decoder_.set_utf8_mark();
     if (mark_ != FileMark::kUtf16Le && mark_ != FileMark::kUtf16Be) {
       pos_ = bom.length;
+      unmarked_utf16_ = mark_ == FileMark::kNone && looks_like_utf16(std::string_view(buffer_, got));
       return got;
     }
     utf16_.emplace(mark_ == FileMark::kUtf16Be);
@@ -477,10 +494,11 @@ const text::Text& kind_name(LineKind kind) {
 void ScheduleReader::explain(const Classified& c, std::string_view line, bool zero_byte) {
   slips_.clear();
   const LineFacts& facts = lines_.facts();
-  // The first line's letters each followed or led by a zero byte: UTF-16 without a mark,
-  // the cause of whatever else the line shows, so named first.
-  const bool utf16_letters = facts.file_line == 1 && facts.part == 0 && zero_byte &&
-                             (line.empty() || line.size() == 1);
+  // UTF-16 without a mark (the first line's letters each followed or led by a zero
+  // byte, or the file's first bytes so, under a first line of other characters): the
+  // cause of whatever else the file shows, so named first, at its first line.
+  const bool utf16_letters = facts.file_line == 1 && facts.part == 0 &&
+                             (lines_.unmarked_utf16() || (zero_byte && (line.empty() || line.size() == 1)));
   if (utf16_letters) slips_.push_back({&text::kCheckUtf16NoMark, 0});
   if (facts.invisible > 0) slips_.push_back({&text::kCheckInvisible, static_cast<long long>(facts.invisible)});
   if (facts.unreadable > 0) slips_.push_back({&text::kCheckUnreadable, static_cast<long long>(facts.unreadable)});

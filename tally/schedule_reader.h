@@ -68,6 +68,9 @@ class LineReader {
   const LineFacts& facts() const { return facts_; }
   bool failed() const { return failed_; }
   FileMark mark() const { return mark_; }
+  // Whether the file's first bytes are UTF-16 without its mark: ASCII characters each
+  // beside a zero byte, on the same side of the pairs (its line ends too).
+  bool unmarked_utf16() const { return unmarked_utf16_; }
 
   // Where a 0x1A byte ended the text: the number of the line that holds it, and how
   // many lines of the file follow that line (counted only with count_hidden).
@@ -90,6 +93,7 @@ class LineReader {
   bool count_hidden_;
   bool started_ = false;
   FileMark mark_ = FileMark::kNone;
+  bool unmarked_utf16_ = false;
   std::optional<Utf16ToCp932> utf16_;
   std::string converted_;  // UTF-16 text as CP932, handed out from converted_pos_
   std::size_t converted_pos_ = 0;
