@@ -1,18 +1,15 @@
 // The language of rostrix's own texts: Japanese for a user whose language is Japanese,
-// English for everyone else. Chosen once, before the first text.
+// English for everyone else (the rule both programs read the locale by). Chosen once,
+// before the first text.
 #pragma once
 
-#include <string_view>
-
 #include "messages.h"
+#include "text/locale.h"
 
 namespace tally {
 
-enum class Language { kEnglish, kJapanese };
-
-// The language of a locale name as the system gives it ("ja_JP.UTF-8", "ja", "C",
-// "en_US.UTF-8", ""): Japanese for ja and ja_*, English for anything else.
-Language language_of(std::string_view locale);
+using platform::Language;
+using platform::language_of;
 
 void set_language(Language language);
 Language language();

@@ -246,6 +246,49 @@ TEST(KnitboxCommand, SaysWhyNameIsRefused) {
   }
 }
 
+// The reason is in the user's language and characters: the command's own words and the
+// system's alike; the design's lines stay as they are.
+TEST(KnitboxCommand, SaysWhyInTheUsersLanguage) {
+  if (!testing_support::shell("locale -a | grep -qix ja_jp.utf8")) GTEST_SKIP() << "no ja_JP.UTF-8 locale here";
+  const struct {
+    const char* name;
+    const char* locale;
+    const char* setup;  // shell words run in the folder, on NAME "d"
+    const char* reason;
+  } kCases[] = {
+      {"the command's own words", "ja_JP.UTF-8", "mkfifo d.02",
+       "d.02: \u540d\u524d\u4ed8\u304d\u30d1\u30a4\u30d7\u3067\u30d5\u30a1\u30a4\u30eb\u3067\u306f\u306a\u3044"},
+      {"the system's words", "ja_JP.UTF-8", "mkdir d.02",
+       "d.02: \u30c7\u30a3\u30ec\u30af\u30c8\u30ea\u3067\u3059"},
+      {"English elsewhere", "C.UTF-8", "mkfifo d.02", "d.02: a named pipe, not a file"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir / "d", "old");
+    write_file(dir / "d.01", "new");
+    ASSERT_TRUE(testing_support::shell("cd '" + dir.path() + "' && " + c.setup));
+    auto launch = command(dir.path(), {"-r", "d.01"});
+    launch.env = {std::string("LC_ALL=") + c.locale};
+    auto o = testing_support::run(launch);
+    EXPECT_EQ(o.status, 1);
+    std::string reason;
+    for (const char* at = c.reason; *at;) {  // the \u escapes as UTF-8
+      if (at[0] == '\\' && at[1] == 'u') {
+        const unsigned code = static_cast<unsigned>(std::stoul(std::string(at + 2, 4), nullptr, 16));
+        reason += static_cast<char>(0xE0 | (code >> 12));
+        reason += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        reason += static_cast<char>(0x80 | (code & 0x3F));
+        at += 6;
+      } else {
+        reason += *at++;
+      }
+    }
+    EXPECT_EQ(o.err, lines({"READ ERROR", "d.02", "FILE NOT RESTORED", reason}));
+    EXPECT_EQ(read_file(dir / "d"), "old");
+  }
+}
+
 // Output that cannot be written is a failure of the command: status 1, and said where
 // it can be; NAME's own message still tells what became of it.
 TEST(KnitboxCommand, OutputThatCannotBeWrittenIsAFailure) {

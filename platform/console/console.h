@@ -44,8 +44,4 @@ void write_stdout_own(std::string_view text);
 // order in one file.
 void write_stderr(std::string_view text);
 
-// The user's locale for messages, as the system names it ("ja_JP.UTF-8", "en_US",
-// "C"); on Windows the user's interface language as a locale name ("ja", "en").
-std::string user_locale();
-
 }  // namespace platform

@@ -82,8 +82,4 @@ void write_stdout(std::string_view text) { write_stream(stdout, text); }
 void write_stdout_own(std::string_view text) { write_stream(stdout, text); }
 void write_stderr(std::string_view text) { write_stream(stderr, text); }
 
-std::string user_locale() {
-  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? "ja" : "en";
-}
-
 }  // namespace platform

@@ -13,6 +13,5 @@ void ConsoleDevice::close() {}
 void write_stdout(std::string_view) {}
 void write_stdout_own(std::string_view) {}
 void write_stderr(std::string_view) {}
-std::string user_locale() { return "C"; }
 
 }  // namespace platform

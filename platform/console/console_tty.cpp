@@ -1,46 +1,17 @@
 // Unix console device: the controlling terminal, /dev/tty, in the locale's character
 // set.
-#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <string>
 
 #include "console/console.h"
 #include "text/cp932.h"
+#include "text/locale.h"
 
 namespace platform {
 namespace {
-
-// The character set of the user's locale: LC_ALL, LC_CTYPE or LANG, as the C library
-// reads them. A locale that the system does not hold (ja_JP.SJIS where only
-// ja_JP.UTF-8 is installed) is known by the codeset its name gives.
-Charset locale_charset() {
-  Charset charset = Charset::kUnknown;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    charset = charset_named(nl_langinfo(CODESET));
-  } else {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* value = std::getenv(name);
-      if (!value || !*value) continue;
-      std::string_view locale(value);
-      const std::size_t dot = locale.find('.');
-      if (dot != std::string_view::npos)
-        charset = charset_named(locale.substr(dot + 1, locale.find('@', dot) - dot - 1));
-      break;
-    }
-  }
-  // Nothing else of the program may depend on the user's locale.
-  std::setlocale(LC_CTYPE, "C");
-  return charset;
-}
-
-Charset user_charset() {
-  static const Charset charset = locale_charset();
-  return charset;
-}
 
 // A terminal whose locale names no Japanese character set is taken to speak UTF-8, as
 // Unix terminals do.
@@ -88,15 +59,6 @@ void write_stderr(std::string_view text) {
   } else {
     write_bytes(stderr, cp932_in_charset(text, user_charset()));
   }
-}
-
-std::string user_locale() {
-  // As setlocale(LC_MESSAGES, "") reads them, without changing the C library's locale.
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return value;
-  }
-  return "C";
 }
 
 void write_stdout(std::string_view text) {

@@ -168,7 +168,8 @@ Result write_all(File& to, const char* buffer, std::size_t size);
 std::uint64_t copy_in_system(File& from, File& to, std::uint64_t size);
 
 // The system's own words for one of its errors ("Permission denied", "No space left
-// on device"), in the user's language where the system has it.
-std::string system_words(int system_error);
+// on device"): in English, or in the user's language (and characters) where the
+// system has it.
+std::string system_words(int system_error, bool in_user_language = false);
 
 }  // namespace platform

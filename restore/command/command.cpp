@@ -38,6 +38,11 @@ std::string size_text(std::uint64_t bytes) {
   return text;
 }
 
+// Why, in the user's language and characters.
+std::string reason_of(const platform::Result& cause, CommandConsole& console) {
+  return reason_text(cause, console.language(), [&](std::string_view words) { return console.own(words); });
+}
+
 std::string format_count(const char* format, int count) {
   char text[64];
   std::snprintf(text, sizeof text, format, count);
@@ -127,7 +132,7 @@ int restore_one(const std::string& path, CommandConsole& console) {
   platform::OpenFile named;
   if (const platform::PieceLook look = platform::find_piece(path, named); look.found == platform::PieceOpen::kMissing) {
     say(console, std::string(text::kReadError) + "\n" + path + "\n" + text::kNotRestored);
-    say(console, path + ": " + reason_text(look.why, Language::kEnglish));
+    say(console, path + ": " + reason_of(look.why, console));
     return 1;
   }
   CommandProgress progress(console);
@@ -147,7 +152,7 @@ int restore_one(const std::string& path, CommandConsole& console) {
   }
   for (const std::string& text : outcome_texts(outcome)) say(console, text);
   // After the design's lines, why, as cat would say it: "knitbox: f.03: Permission denied".
-  const std::string why = reason_text(outcome.cause, Language::kEnglish);
+  const std::string why = reason_of(outcome.cause, console);
   if (outcome.status != Status::kRestored && outcome.status != Status::kStopped && !why.empty())
     say(console, outcome.file + ": " + why);
   // The status says what became of NAME: the signal's only where the stop left it

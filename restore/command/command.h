@@ -5,7 +5,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "reason_texts.h"
 
 namespace restore {
 
@@ -27,6 +30,10 @@ class CommandConsole {
   // What went wrong writing to standard output or error ("standard output: No space
   // left on device"), or "" when every byte went out.
   virtual std::string failed_output() { return {}; }
+  // The user's language for the command's reasons, and its own words (code page 932)
+  // in the user's characters.
+  virtual Language language() { return Language::kEnglish; }
+  virtual std::string own(std::string_view words) { return std::string(words); }
 };
 
 // Every message line starts with this.

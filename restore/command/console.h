@@ -21,6 +21,8 @@ class SystemConsole : public CommandConsole {
   bool out_is_terminal() override;
   int stop_signal() override;
   std::string failed_output() override;
+  Language language() override;
+  std::string own(std::string_view words) override;
 
  private:
   bool write_to(int which, const std::string& bytes);

@@ -9,6 +9,7 @@
 
 #include "console.h"
 #include "process/signals.h"
+#include "text/locale.h"
 
 namespace restore {
 namespace {
@@ -66,6 +67,12 @@ int SystemConsole::err_terminal_width() {
 bool SystemConsole::out_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
 int SystemConsole::stop_signal() { return platform::signals::request(); }
+
+Language SystemConsole::language() { return platform::user_language(); }
+
+std::string SystemConsole::own(std::string_view words) {
+  return platform::in_user_characters(words, isatty(STDERR_FILENO) == 1);
+}
 
 void end_as_stopped(int status) { platform::signals::end_by(status - 128); }
 

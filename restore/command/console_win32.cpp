@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "console.h"
+#include "text/locale.h"
 
 namespace restore {
 namespace {
@@ -88,6 +89,11 @@ int SystemConsole::err_terminal_width() {
 bool SystemConsole::out_is_terminal() { return is_console(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 int SystemConsole::stop_signal() { return static_cast<int>(stop_request); }
+
+Language SystemConsole::language() { return platform::user_language(); }
+
+// The console gets the ANSI code page's bytes as UTF-16, files and pipes the bytes.
+std::string SystemConsole::own(std::string_view words) { return std::string(words); }
 
 void end_as_stopped(int status) { ExitProcess(static_cast<UINT>(status)); }
 

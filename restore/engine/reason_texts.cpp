@@ -83,13 +83,16 @@ const char* in(const Text& text, Language language) {
 
 }  // namespace
 
-std::string reason_text(const platform::Result& cause, Language language) {
+std::string reason_text(const platform::Result& cause, Language language,
+                        const std::function<std::string(std::string_view)>& own) {
   if (cause.ok()) return {};
-  const std::string system = cause.system_error != 0 ? platform::system_words(cause.system_error) : "";
+  const std::string system =
+      cause.system_error != 0 ? platform::system_words(cause.system_error, language == Language::kJapanese) : "";
+  const auto said = [&](const char* words) { return own ? own(words) : std::string(words); };
   for (const ReasonText& t : kTexts) {
     if (t.reason != cause.reason) continue;
-    if (system.empty()) return in(t.alone, language);
-    return std::string(in(t.with_error.en ? t.with_error : t.alone, language)) + ": " + system;
+    if (system.empty()) return said(in(t.alone, language));
+    return said(in(t.with_error.en ? t.with_error : t.alone, language)) + ": " + system;
   }
   return system;  // the system's error alone says it
 }

@@ -5,15 +5,21 @@
 // finding has an error of the system beside it.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "files/result.h"
+#include "text/locale.h"
 
 namespace restore {
 
-enum class Language { kEnglish, kJapanese };
+using platform::Language;
 
-// The reason, or "" where there is none to tell. Japanese texts are code page 932.
-std::string reason_text(const platform::Result& cause, Language language);
+// The reason, or "" where there is none to tell: the restore's own words in the
+// language, passed through own (which gets code page 932: the command puts them in the
+// user's characters), and the system's in the same language, as the system gives them.
+std::string reason_text(const platform::Result& cause, Language language,
+                        const std::function<std::string(std::string_view)>& own = {});
 
 }  // namespace restore

@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 
 #include "files/faults.h"
@@ -118,7 +120,12 @@ std::uint64_t copy_in_system(File& from, File& to, std::uint64_t size) {
   }
 }
 
-std::string system_words(int system_error) {
+std::string system_words(int system_error, bool in_user_language) {
+  if (in_user_language) {
+    // The user's locale as an object of its own: the C library's locale stays "C".
+    static const locale_t user = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "", nullptr);
+    if (user != nullptr) return strerror_l(system_error, user);
+  }
   char words[256];
   // The GNU strerror_r: the words may be its own static text rather than the buffer.
   return strerror_r(system_error, words, sizeof words);

@@ -79,13 +79,17 @@ Result write_all(File& to, const char* buffer, std::size_t size) {
 
 std::uint64_t copy_in_system(File&, File&, std::uint64_t) { return 0; }
 
-std::string system_words(int system_error) {
+std::string system_words(int system_error, bool in_user_language) {
   char* words = nullptr;
-  // Language 0: the user's own language, as the system orders its choices.
-  const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, static_cast<DWORD>(system_error), 0, reinterpret_cast<char*>(&words),
-                                 0, nullptr);
+  // Language 0: the user's own language, as the system orders its choices; or
+  // English, where the system has it.
+  const auto ask = [&](DWORD language) {
+    return FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                          nullptr, static_cast<DWORD>(system_error), language, reinterpret_cast<char*>(&words), 0,
+                          nullptr);
+  };
+  DWORD n = in_user_language ? 0 : ask(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+  if (n == 0) n = ask(0);
   std::string text = n > 0 && words ? std::string(words, n) : std::string();
   if (words) LocalFree(words);
   // The system ends its words with a full stop and a line end; ours end at the words.
