@@ -76,7 +76,7 @@ Schedule generate(unsigned seed) {
     if (n == 0) s.first = date;
     s.last = date;
     ++s.counts.elapsed;
-    char dd[3];
+    char dd[12];  // room for any int, though a day has two digits
     std::snprintf(dd, sizeof dd, "%02d", day);
     const std::string code = chance(90) ? kStatus[rng() % 4] : "";
     s.lines.push_back({Kind::kDay, code.empty() ? dd : std::string(dd) + " " + code +
