@@ -331,12 +331,12 @@ Result Target::put_in_place(const std::function<bool()>& stop_requested) {
     s.pending.record(dir, name);
   }
   if (const Result r = s.file.close(); !r.ok()) return r;
-  if (faults::fail_now(faults::Step::kRename)) return Result::system(EIO);
   // A stop asked while the file got its name (signals held) is heard before the rename.
   if (stop_requested()) return Result::failed(Reason::kStopped);
   // A signal of the C library's own, held off since the file was named, would have
   // ended the process: it does so now, while NAME is still as it was.
   signals::end_for_held_signal();
+  if (faults::fail_now(faults::Step::kRename)) return Result::system(EIO);
   if (const Result r = s.swap_in(); !r.ok()) return r;
   s.placed = true;
   s.pending.forget();
