@@ -344,6 +344,17 @@ TEST(RestoreKeeps, ANamedNewFileGoesOnEveryWayOut) {
 TEST(RestoreKeeps, TheLibrarysOwnSignalsLeaveNoNamedFile) {
   for (int signal_number = 32; signal_number < SIGRTMIN; ++signal_number) {
     SCOPED_TRACE(signal_number);
+    // Once a process has run a second thread (the window's restore runs on one, and
+    // this binary runs window tests), glibc keeps a handler of its own on 33: it ends
+    // nothing then, and there is nothing to leave behind.
+    const pid_t child = fork();
+    if (child == 0) {
+      kill(getpid(), signal_number);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFSIGNALED(status)) continue;
     TempDir dir;
     const std::string base = dir / "data";
     write_file(base, "old");

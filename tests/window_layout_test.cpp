@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -229,6 +230,31 @@ TEST(WindowLayout, AWindowPastTheScreensEdgeIsMovedInside) {
   for (const auto& c : kCases)
     EXPECT_EQ(vcl::FitOnScreen(c.position, c.size, c.start, c.length), c.expected)
         << c.position << "+" << c.size << " in " << c.start << "+" << c.length;
+}
+
+TEST(WindowLayout, TheTitleTellsHowFarATaskIsOrThatItStops) {
+  constexpr std::uint64_t kTwoTerabytes = std::uint64_t{2} << 40;
+  const struct {
+    std::optional<std::uint64_t> total;
+    std::uint64_t done;
+    bool stopping;
+    const char* title;
+  } kCases[] = {
+      {std::nullopt, 0, false, "Form1"},  // the task has not said how much it will do
+      {4, 0, false, "Form1 - 0%"},
+      {4, 1, false, "Form1 - 25%"},
+      {3, 2, false, "Form1 - 66%"},  // whole percent, never ahead of the work
+      {4, 4, false, "Form1 - 100%"},
+      {4, 9, false, "Form1 - 100%"},  // a piece that grew
+      {0, 0, false, "Form1 - 100%"},  // nothing to do
+      {kTwoTerabytes, kTwoTerabytes - 1, false, "Form1 - 99%"},
+      {UINT64_MAX, UINT64_MAX / 2, false, "Form1 - 50%"},
+      {4, 1, true, "Form1 - stopping"},
+      {std::nullopt, 0, true, "Form1 - stopping"},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(vcl::TaskCaption("Form1", c.total, c.done, c.stopping), c.title)
+        << (c.total ? *c.total : 0) << " " << c.done << " " << c.stopping;
 }
 
 TEST(WindowLayout, NamesInCp932AreShownConverted) {

@@ -390,6 +390,9 @@ void fit_frame(Fl_Window& window, const FormResource& r) {
 }  // namespace
 
 void initialize() {
+  // A task's thread wakes the event loop through Fl::awake, whose channel this opens;
+  // the window's thread holds the lock but while it waits for events.
+  Fl::lock();
   Fl::scheme("gtk+");
   Fl::visual(FL_DOUBLE | FL_INDEX);
   Fl::event_dispatch(dispatch);
@@ -531,6 +534,13 @@ void set_busy(TForm& form, bool busy) {
 }
 
 void process_messages() { Fl::check(); }
+
+// A fraction of a second, in case a wake went astray; a wake or an event ends it sooner.
+void wait_events() { Fl::wait(0.25); }
+
+void wake() { Fl::awake(); }
+
+void task_step() {}
 
 // What the program set in each edit box, where it is shown converted: the box gives
 // back these bytes while it still shows what was set.
