@@ -110,6 +110,13 @@ for way in escape alt+F4 exit; do
   check_stop "$way" "$work/stop/big" "${held[@]}" PAUSE_AT_COPY=3 "$knitbox" big.01
   check_stop "$way" "$work/stop/big" "${held[@]}" PAUSE_AT_SYNC=2 "$knitbox" big.01
 done
+# A flush part the disk holds for two seconds (another program writing, a slow disk):
+# the window says at once that the restore is stopping, and the restore ends after it.
+export PAUSE_HELD=$work/held
+for way in escape close; do
+  check_held_stop "$way" "$work/stop/big" "${held[@]}" PAUSE_AT_SYNC=2 PAUSE_THREAD_MS=2000 \
+    "$knitbox" big.01
+done
 rm -rf "$work/stop"
 
 # 5. Started with a piece whose name is Japanese (as a desktop's "open with" starts
