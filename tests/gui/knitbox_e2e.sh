@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # knitbox end to end: the real FLTK window on a headless display, driven with xdotool
 # as a user would. Usage: knitbox_e2e.sh KNITBOX USE_FLTK_CHOOSER DROP_FROM_A_CLOSED_WINDOW
-# X_STOP_PROBE PAUSE_AT_COPY
+# X_STOP_PROBE PAUSE_AT_COPY X_FRAME_TIME
 set -euo pipefail
 knitbox=$1
 use_fltk_chooser=$2
 drop_from_a_closed_window=$3
 export STOP_PROBE=$4
 pause_at_copy=$5
+frame_time=$6
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
 # The sanitizer build checks our code; the font libraries under FLTK keep some memory
@@ -43,6 +44,16 @@ expect_message() {
 }
 
 make_pieces "$work"
+
+# 0b. The form is whole the moment it appears: its client area is never black and not
+# resized after its first frame (grabbed every 2 ms from the map until it settles).
+for round in 1 2 3; do
+  read -r mapped drawn black resized < <(cd "$work" && "$frame_time" "$knitbox") ||
+    fail "no window to time"
+  [ "$black" = 0.0 ] || fail "round $round: the client area was black for $black ms after the map"
+  [ "$resized" = 0 ] || fail "round $round: the form was resized after its first frame"
+  check "round $round: mapped at $mapped ms, whole at $drawn ms, never black, never resized"
+done
 
 # 1. EXEC before FILE; FILE, a piece, EXEC; then EXIT ends with status 0. knitbox
 # starts in the pieces' folder, where the dialog opens.
