@@ -257,6 +257,22 @@ TEST(WindowLayout, TheTitleTellsHowFarATaskIsOrThatItStops) {
         << (c.total ? *c.total : 0) << " " << c.done << " " << c.stopping;
 }
 
+TEST(WindowLayout, AConvertedNameConfirmedInAChooserIsTheFileOfItsBytes) {
+  const std::string kTesuto = "\x83\x65\x83\x58\x83\x67.01";  // テスト.01 in code page 932
+  const std::vector<std::string> kFolder = {".", "..", "other.01", kTesuto, "\xe5\x86\x99.01"};
+  const struct {
+    const char* shown;
+    std::optional<std::string> file;
+  } kCases[] = {
+      {"other.01", "other.01"},                               // as it is
+      {"\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.01", kTesuto},  // テスト.01, shown converted
+      {"\xe5\x86\x99.01", "\xe5\x86\x99.01"},                // 写.01, UTF-8 already
+      {"\xe3\x83\x86.01", std::nullopt},                      // テ.01: no such file
+      {"", std::nullopt},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(vcl::NameShownAs(c.shown, kFolder), c.file) << c.shown;
+}
+
 TEST(WindowLayout, NamesInCp932AreShownConverted) {
   const struct {
     std::string name;

@@ -4,7 +4,10 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_File_Browser.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_File_Input.H>
+#include <FL/fl_ask.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/filename.H>
@@ -12,7 +15,9 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include <dirent.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -728,31 +733,94 @@ void set_edit_text(TEdit& edit, const std::string& text) {
   input->position(0);
 }
 
-DialogResult open_dialog(std::string& chosen, std::string& reason) {
+namespace {
+
+// The first widget of type W in group and the groups inside it.
+template <typename W>
+W* find_in(Fl_Group* group) {
+  for (int k = 0; k < group->children(); ++k) {
+    if (auto* found = dynamic_cast<W*>(group->child(k))) return found;
+    if (auto* inner = group->child(k)->as_group())
+      if (W* found = find_in<W>(inner)) return found;
+  }
+  return nullptr;
+}
+
+// FLTK's chooser draws a name as UTF-8: one that is code page 932 bytes (from an archive
+// made on a Japanese Windows) came out as boxes and stray letters, in the list and in
+// the name field. Each is shown converted instead, once FLTK has put it there; folders
+// keep their bytes, which FLTK opens them by.
+void show_cp932_names(Fl_Window& chooser) {
+  if (auto* list = find_in<Fl_File_Browser>(&chooser)) {
+    for (int line = 1; line <= list->size(); ++line) {
+      const std::string name = list->text(line) ? list->text(line) : "";
+      if (!name.empty() && name.back() != '/' && ShowAsCp932(name))
+        list->text(line, platform::cp932_to_utf8(name).c_str());
+    }
+  }
+  if (auto* field = find_in<Fl_File_Input>(&chooser)) {
+    const std::string typed = field->value() ? field->value() : "";
+    const std::string shown = shown_name(typed);
+    if (shown != typed) field->value(shown.c_str());
+  }
+}
+
+// The file a path confirmed in the chooser names: the path itself where it exists, else
+// the entry of its folder that the chooser showed by that name; nothing when neither.
+std::optional<std::string> file_confirmed(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return path;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) names.push_back(entry->d_name);
+    closedir(dir);
+  }
+  const std::optional<std::string> name = NameShownAs(path.substr(folder.size()), names);
+  if (!name) return std::nullopt;
+  return folder + *name;
+}
+
+// FLTK's own chooser, where the desktop's is not to be had. It is told that the name
+// may be new, so that it lets a converted name through: whether the file exists is
+// asked here instead, of the file the name stands for, as FLTK asks it.
+DialogResult fltk_chooser(const DialogStart& start, std::string& chosen) {
+  use_japanese_sans();
+  Fl_File_Chooser dialog(nullptr, nullptr, Fl_File_Chooser::SINGLE | Fl_File_Chooser::CREATE,
+                         "Open");
+  dialog.newButton->deactivate();  // no new folder: this chooser opens files
+  if (!start.folder.empty()) dialog.directory(start.folder.c_str());
+  if (!start.file.empty()) dialog.value(start.file.c_str());
+  for (;;) {
+    dialog.show();
+    Fl_Window* window = nullptr;
+    for (Fl_Window* w = Fl::first_window(); w && !window; w = Fl::next_window(w))
+      if (find_in<Fl_File_Browser>(w)) window = w;
+    while (dialog.shown()) {
+      if (window) show_cp932_names(*window);
+      Fl::wait();
+    }
+    if (dialog.count() == 0 || !dialog.value() || !*dialog.value()) return DialogResult::kCancel;
+    if (const std::optional<std::string> file = file_confirmed(dialog.value())) {
+      chosen = *file;
+      return DialogResult::kOk;
+    }
+    fl_alert("%s", Fl_File_Chooser::existing_file_label);
+  }
+}
+
+}  // namespace
+
+// Neither GTK's dialog nor FLTK's chooser fails: each is confirmed or cancelled.
+DialogResult open_dialog(std::string& chosen, std::string& /*reason*/) {
   const ModalScope modal;
   // FLTK and the desktop's dialog keep paths in buffers of FL_PATH_MAX bytes and may
   // overrun them: they are handed only what they can hold. A longer path the user
   // types is still taken.
   const DialogStart start = PlanOpenDialog(chosen, platform::working_folder(), FL_PATH_MAX);
   if (gtk_dialog_available()) return gtk_open_dialog(start, chosen);
-  use_japanese_sans();
-  Fl_Native_File_Chooser dialog;
-  dialog.type(Fl_Native_File_Chooser::BROWSE_FILE);
-  dialog.title("Open");
-  if (!start.folder.empty()) dialog.directory(start.folder.c_str());
-  if (!start.file.empty()) dialog.preset_file(start.file.c_str());
-  switch (dialog.show()) {
-    case 0:
-      break;
-    case 1:
-      return DialogResult::kCancel;
-    default:
-      reason = dialog.errmsg() ? dialog.errmsg() : "unknown error";
-      return DialogResult::kError;
-  }
-  if (!dialog.filename() || !*dialog.filename()) return DialogResult::kCancel;
-  chosen = dialog.filename();
-  return DialogResult::kOk;
+  return fltk_chooser(start, chosen);
 }
 
 void message_box(const std::string& caption, const std::string& text, BoxIcon icon) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/cp932.h"
 #include "text/unicode.h"
 
 namespace vcl {
@@ -209,6 +210,15 @@ std::string TaskCaption(const std::string& caption, std::optional<std::uint64_t>
   if (stopping) return caption + " - stopping";
   if (!total) return caption;
   return caption + " - " + std::to_string(SharePercent(*total, done)) + "%";
+}
+
+std::optional<std::string> NameShownAs(const std::string& shown,
+                                       const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    if (name == shown) return name;
+  for (const std::string& name : names)
+    if (ShowAsCp932(name) && platform::cp932_to_utf8(name) == shown) return name;
+  return std::nullopt;
 }
 
 }  // namespace vcl

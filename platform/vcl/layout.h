@@ -120,4 +120,9 @@ std::string TaskCaption(const std::string& caption, std::optional<std::uint64_t>
 // are for every file operation.
 bool ShowAsCp932(const std::string& name);
 
+// The name among names (a folder's entries, as the file system holds them) that a
+// chooser showed, and the user confirmed, as shown: the name itself, or a name whose
+// code page 932 bytes are shown converted. Nothing when no entry is shown so.
+std::optional<std::string> NameShownAs(const std::string& shown, const std::vector<std::string>& names);
+
 }  // namespace vcl

@@ -95,6 +95,24 @@ cmp "$work/$long" "$work/long.kept" || fail "restored file differs with standard
 end_window exit
 check "standard output closed: restored, message shown, status 0"
 
+# 3b. FLTK's own chooser shows a code page 932 name as its Japanese, in the list and in
+# the name field, and the name confirmed so is the file of those bytes.
+mkdir -p "$work/cp932-fltk"
+name=$(printf '\x83\x65\x83\x58\x83\x67')  # テスト in code page 932
+printf 'cp932 set' >"$work/cp932-fltk/$name.01"
+printf 'other' >"$work/cp932-fltk/other.01"
+cd "$work/cp932-fltk"
+start_window "$knitbox" "$work/cp932-fltk/$name.01"
+click "$win" 108 100  # FILE
+dialog=$(wait_window Open) || fail "FILE opened no dialog"
+wait_focus "$dialog" || fail "the dialog did not get the focus"
+xdotool key Return  # the piece given at start, preselected: shown as テスト.01
+wait_gone Open || fail "Return did not confirm the chooser"
+click "$win" 216 100  # EXEC
+expect_message '"FILE RESTORED\012SIZE =9 BYTES"'
+end_window exit
+check "FLTK's chooser: a code page 932 piece shown converted is taken by its bytes"
+
 # 4. Keys and size as a form has them. FILE has the focus at start; Space and Enter
 # both press it; Escape does nothing, since the form has no cancel button. Then a
 # long restore, of 300 MiB in /dev/shm, where this window starts.
@@ -258,6 +276,22 @@ click "$win" 216 100  # EXEC
 expect_message '"FILE RESTORED\012SIZE =8 BYTES"'
 end_window exit
 check "the dialog opened with the last piece selected, modal, and kept the focus"
+
+# 9a. A piece chosen in the desktop's list, then confirmed from the location field
+# (Ctrl+L opens it empty on a fresh profile): the piece chosen in the list is taken.
+start_window "$knitbox" "$work/two/b.01"
+click "$win" 108 100  # FILE
+dialog=$(wait_window Open) || fail "FILE opened no dialog"
+wait_focus "$dialog" || fail "the dialog did not get the focus"
+# GTK lists the folder in the background: Home chooses the first row once it is
+# there (two files, listed well within two seconds at a load of 12).
+sleep 2
+xdotool key Home ctrl+l Return
+wait_gone Open || fail "Return in the empty location field did not confirm the dialog"
+click "$win" 216 100  # EXEC
+expect_message '"FILE RESTORED\012SIZE =4 BYTES"'
+end_window exit
+check "a piece chosen in the list and confirmed from the empty location field is taken"
 
 # 9b. A piece with a code page 932 name, chosen in the desktop's dialog in the mode
 # that shows a location field (GTK keeps it once the user has typed a path there): the
