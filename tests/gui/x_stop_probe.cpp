@@ -1,16 +1,17 @@
 // How soon knitbox's window answers a stop, from X events rather than polling, so that
 // the figure is the program's and not a poller's:
-//   x_stop_probe WINDOW escape|close PERCENT
+//   x_stop_probe WINDOW escape|close|exit PERCENT
 //     waits until the window's title shows a restore at PERCENT% or more ("Form1 -
-//     31%"), asks it to stop (an Escape key press, or the window manager's close
-//     message, as the close box and Alt+F4 send it), and prints the milliseconds until
-//     it answered, then until the restore had ended.
+//     31%"), asks it to stop (an Escape key press; the window manager's close message,
+//     as the close box and Alt+F4 send it; a click on EXIT, at its place in the form
+//     at 96 dpi), and prints the milliseconds until it answered, then until the
+//     restore had ended.
 //   x_stop_probe WINDOW form1|gone PID
 //     for a process held stopped (SIGSTOP) with the request already queued: lets it go
 //     on (SIGCONT) and prints the same two figures.
 // Answered: the title says the restore is stopping ("Form1 - stopping"), is the form's
 // own again, or the window is gone. Ended: the title is the form's own again (escape,
-// form1) or the window is gone (close, gone). Gives up with status 1 after 60 s. Used by
+// form1) or the window is gone (close, exit, gone). Gives up with status 1 after 60 s. Used by
 // the window test and bench/window_stop.sh.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -57,7 +58,7 @@ bool at_percent(const std::string& title, int percent) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    fprintf(stderr, "usage: x_stop_probe WINDOW escape|close PERCENT, or WINDOW form1|gone PID\n");
+    fprintf(stderr, "usage: x_stop_probe WINDOW escape|close|exit PERCENT, or WINDOW form1|gone PID\n");
     return 2;
   }
   Display* d = XOpenDisplay(nullptr);
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
   const Window w = static_cast<Window>(strtoul(argv[1], nullptr, 0));
   const std::string way = argv[2];
   const bool escape = way == "escape" || way == "form1";
-  const bool ask = way == "escape" || way == "close";
+  const bool ask = way == "escape" || way == "close" || way == "exit";
   alarm(60);  // a window that never answers fails the caller, which says so
   // A title asked for just as the window goes is no title: not an end of the probe.
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -90,6 +91,21 @@ int main(int argc, char** argv) {
     XSendEvent(d, w, True, KeyPressMask, reinterpret_cast<XEvent*>(&k));
     k.type = KeyRelease;
     XSendEvent(d, w, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&k));
+  } else if (way == "exit") {
+    XButtonEvent b;
+    memset(&b, 0, sizeof b);
+    b.type = ButtonPress;
+    b.display = d;
+    b.window = w;
+    b.root = DefaultRootWindow(d);
+    b.same_screen = True;
+    b.x = 316;  // EXIT
+    b.y = 100;
+    b.button = Button1;
+    XSendEvent(d, w, True, ButtonPressMask, reinterpret_cast<XEvent*>(&b));
+    b.type = ButtonRelease;
+    b.state = Button1Mask;
+    XSendEvent(d, w, True, ButtonReleaseMask, reinterpret_cast<XEvent*>(&b));
   } else {
     XEvent m;
     memset(&m, 0, sizeof m);
