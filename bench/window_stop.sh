@@ -10,15 +10,8 @@
 # median and 95th percentile of each way, phase and load, for each build side by side.
 #   bash bench/window_stop.sh [ROUNDS]      (5 by default; needs a release build, and
 #                                            root for the throttled disk)
-# Loads (LOADS, all by default):
-#   quiet      nothing else
-#   hogs       two processes that spin on the CPU
-#   compilers  two g++ compiling the whole C++ library header, over and over
-#   writer     another program writing 2 GiB files to the same file system, flushed
-#   throttled  knitbox in a control group whose reads and writes of the disk are held
-#              to THROTTLE_MB MB/s (20 by default): cgroup v2's io.max where the io
-#              controller is there, else cgroup v1's blkio throttle (which holds the
-#              flush knitbox asks for, not the kernel's own write-back)
+# Loads (LOADS, all by default): quiet, hogs, compilers, writer, throttled, as
+# bench/loads.sh says.
 # BASELINE=OTHER_KNITBOX times another build in the same rounds (its window module
 # beside it); WAYS and PHASES choose fewer (escape close exit; 30 100).
 set -euo pipefail
@@ -37,67 +30,9 @@ probe=$work/x_stop_probe
 g++ -std=c++17 -O2 -o "$probe" tests/gui/x_stop_probe.cpp -lX11
 source tests/gui/xsession.sh
 
-load_pids=()
-stop_load() {
-  for p in "${load_pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  load_pids=()
-  rm -f "$work/other"
-}
-group=
-cleanup() {
-  stop_load
-  stop_x
-  [ -n "$group" ] && rmdir "$group" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The disk's device, for the throttle.
-device=$(stat -c %d "$work")
-device="$((device >> 8)):$((device & 255))"
-throttle_bps=$((${THROTTLE_MB:-20} * 1000000))
-make_group() {
-  if grep -qw io /sys/fs/cgroup/cgroup.controllers 2>/dev/null; then
-    group=/sys/fs/cgroup/knitbox-bench.$$
-    mkdir "$group"
-    echo "$device rbps=$throttle_bps wbps=$throttle_bps" >"$group/io.max"
-  elif [ -d /sys/fs/cgroup/blkio ]; then
-    group=/sys/fs/cgroup/blkio/knitbox-bench.$$
-    mkdir "$group"
-    echo "$device $throttle_bps" >"$group/blkio.throttle.read_bps_device"
-    echo "$device $throttle_bps" >"$group/blkio.throttle.write_bps_device"
-  else
-    echo "no control group to throttle the disk with: the throttled load is left out" >&2
-    loads=${loads//throttled/}
-  fi
-}
+source bench/loads.sh
+trap 'stop_load; stop_x; remove_group; rm -rf "$work"' EXIT
 case " $loads " in *" throttled "*) make_group ;; esac
-
-start_load() {
-  case $1 in
-    hogs)
-      for _ in 1 2; do (while :; do :; done) & load_pids+=($!); done ;;
-    compilers)
-      for _ in 1 2; do
-        (while :; do echo '#include <bits/stdc++.h>' | g++ -O2 -x c++ -c - -o /dev/null; done) &
-        load_pids+=($!)
-      done ;;
-    writer)
-      (while :; do dd if=/dev/zero of="$work/other" bs=1M count=2048 conv=fsync status=none; done) &
-      load_pids+=($!) ;;
-  esac
-}
-
-# The program of a build, run in the pieces' folder (and the throttled group).
-run_build() {
-  local program=$knitbox
-  [ "$1" = baseline ] && program=$BASELINE
-  cd "$work"
-  if [ "$2" = throttled ]; then
-    exec sh -c 'echo $$ >"$1/cgroup.procs" && exec "$2" big.01' sh "$group" "$program" >/dev/null 2>&1
-  fi
-  exec "$program" big.01 >/dev/null 2>&1
-}
 
 for i in 01 02 03; do head -c "${piece_mb}M" /dev/zero >"$work/big.$i"; done
 start_x

@@ -69,11 +69,14 @@ Grab grab(Display* d, Window w) {
   XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
                             static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
   if (!image) return g;
+  // Read a row at a time where pixels are 32 bits (as on every true-colour screen): a
+  // grab a pixel at a time took longer than the 2 ms between grabs.
   std::uint64_t hash = 1469598103934665603ULL;
   long dark = 0;
   for (int y = 0; y < a.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
     for (int x = 0; x < a.width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
+      const unsigned long pixel = image->bits_per_pixel == 32 ? row[x] : XGetPixel(image, x, y);
       hash = (hash ^ pixel) * 1099511628211ULL;
       if ((pixel & 0xFFFFFF) == 0) ++dark;
     }
