@@ -259,18 +259,21 @@ TEST(WindowLayout, TheTitleTellsHowFarATaskIsOrThatItStops) {
 
 TEST(WindowLayout, AConvertedNameConfirmedInAChooserIsTheFileOfItsBytes) {
   const std::string kTesuto = "\x83\x65\x83\x58\x83\x67.01";  // テスト.01 in code page 932
-  const std::vector<std::string> kFolder = {".", "..", "other.01", kTesuto, "\xe5\x86\x99.01"};
+  const std::string kShown = "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.01";  // テスト.01 in UTF-8
+  const auto shown_as = [&](const std::string& name) { return name == kTesuto ? kShown : name; };
   const struct {
-    const char* shown;
+    std::vector<std::string> folder;
+    std::string shown;
     std::optional<std::string> file;
   } kCases[] = {
-      {"other.01", "other.01"},                               // as it is
-      {"\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.01", kTesuto},  // テスト.01, shown converted
-      {"\xe5\x86\x99.01", "\xe5\x86\x99.01"},                // 写.01, UTF-8 already
-      {"\xe3\x83\x86.01", std::nullopt},                      // テ.01: no such file
-      {"", std::nullopt},
+      {{"other.01", kTesuto}, "other.01", "other.01"},  // as it is
+      {{"other.01", kTesuto}, kShown, kTesuto},         // shown converted: its bytes
+      {{kTesuto, kShown}, kShown, kShown},              // a file of the very name shown wins
+      {{"other.01", kTesuto}, "\xe3\x83\x86.01", std::nullopt},  // テ.01: none
+      {{"other.01"}, "", std::nullopt},
   };
-  for (const auto& c : kCases) EXPECT_EQ(vcl::NameShownAs(c.shown, kFolder), c.file) << c.shown;
+  for (const auto& c : kCases)
+    EXPECT_EQ(vcl::NameShownAs(c.shown, c.folder, shown_as), c.file) << c.shown;
 }
 
 TEST(WindowLayout, NamesInCp932AreShownConverted) {

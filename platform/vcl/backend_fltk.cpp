@@ -777,7 +777,7 @@ std::optional<std::string> file_confirmed(const std::string& path) {
     while (const dirent* entry = readdir(dir)) names.push_back(entry->d_name);
     closedir(dir);
   }
-  const std::optional<std::string> name = NameShownAs(path.substr(folder.size()), names);
+  const std::optional<std::string> name = NameShownAs(path.substr(folder.size()), names, shown_name);
   if (!name) return std::nullopt;
   return folder + *name;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "text/cp932.h"
 #include "text/unicode.h"
 
 namespace vcl {
@@ -212,12 +211,12 @@ std::string TaskCaption(const std::string& caption, std::optional<std::uint64_t>
   return caption + " - " + std::to_string(SharePercent(*total, done)) + "%";
 }
 
-std::optional<std::string> NameShownAs(const std::string& shown,
-                                       const std::vector<std::string>& names) {
+std::optional<std::string> NameShownAs(const std::string& shown, const std::vector<std::string>& names,
+                                       const std::function<std::string(const std::string&)>& shown_as) {
   for (const std::string& name : names)
     if (name == shown) return name;
   for (const std::string& name : names)
-    if (ShowAsCp932(name) && platform::cp932_to_utf8(name) == shown) return name;
+    if (shown_as(name) == shown) return name;
   return std::nullopt;
 }
 

@@ -121,8 +121,10 @@ std::string TaskCaption(const std::string& caption, std::optional<std::uint64_t>
 bool ShowAsCp932(const std::string& name);
 
 // The name among names (a folder's entries, as the file system holds them) that a
-// chooser showed, and the user confirmed, as shown: the name itself, or a name whose
-// code page 932 bytes are shown converted. Nothing when no entry is shown so.
-std::optional<std::string> NameShownAs(const std::string& shown, const std::vector<std::string>& names);
+// chooser showed as shown, and the user confirmed so: the name itself, else the one
+// whose shown form (shown_as: code page 932 bytes converted) it is. Nothing when no
+// entry is shown so.
+std::optional<std::string> NameShownAs(const std::string& shown, const std::vector<std::string>& names,
+                                       const std::function<std::string(const std::string&)>& shown_as);
 
 }  // namespace vcl
