@@ -2,8 +2,8 @@
 # How soon knitbox's window repaints while it restores: during whole restores of three
 # pieces (700 MiB each by default, under BENCH_DIR, /var/tmp by default), the form is
 # covered for 100 ms every 400 ms, and the time from its uncovering to its client area
-# shown again as before is taken (grabbed every 2 ms: bench/x_repaint_time.cpp), with
-# the longest time the title went without a new share. Under the loads of
+# shown again as before is taken (grabbed every 2 ms: bench/x_repaint_time.cpp). Under
+# the loads of
 # bench/window_stop.sh (LOADS; the throttled disk as there, as root), beside another
 # build when BASELINE names one, in interleaved rounds; prints the median, 95th
 # percentile and largest of each load and build.
@@ -51,28 +51,23 @@ done
 python3 - "$results" "$rounds" "${builds[@]}" <<'PY'
 import collections, math, statistics, sys
 path, rounds, builds = sys.argv[1], sys.argv[2], sys.argv[3:]
-back, still = collections.defaultdict(list), collections.defaultdict(list)
+back = collections.defaultdict(list)
 order = []
 for line in open(path):
-    f = line.split()
-    if f[2] == "TITLE_STILL":
-        still[(f[0], f[1])].append(int(f[3]))
-        continue
-    if f[0] not in order:
-        order.append(f[0])
-    back[(f[0], f[1])].append(int(f[2]))
+    load, build, ms = line.split()
+    if load not in order:
+        order.append(load)
+    back[(load, build)].append(int(ms))
 def p95(values):
     v = sorted(values)
     return v[max(0, math.ceil(0.95 * len(v)) - 1)]
 print(f"form repainted after an expose (ms), covered 100 ms every 400 ms through {rounds} whole")
-print("restores: median / 95th percentile / largest (count); title: longest without a new share")
-print(f"{'load':10}" + "".join(f"{b + ' repaint':>30} {b + ' title':>14}" for b in builds))
+print("restores: median / 95th percentile / largest (how many times)")
+print(f"{'load':10}" + "".join(f"{b:>30}" for b in builds))
 for load in order:
     cells = ""
     for b in builds:
         v = back.get((load, b), [])
-        s = still.get((load, b), [0])
         cells += (f"{statistics.median(v):9.0f} /{p95(v):5d} /{max(v):6d} ({len(v):3d})" if v else f"{'':>30}")
-        cells += f" {max(s):14d}"
     print(f"{load:10}{cells}")
 PY

@@ -2,9 +2,9 @@
 // own for 100 ms every 400 ms, for SECONDS at most and while the window's title shows
 // a restore under way (a share, or "stopping"), and prints how many milliseconds the client
 // area took each time to show again what it showed before it was covered (grabbed
-// every 2 ms), one figure a line; 9999 where it did not within 3 s. Also prints the
-// longest time the window's title went without a change while it showed a share
-// ("TITLE_STILL ms"). Used by bench/window_repaint.sh.
+// every 2 ms), one figure a line; 9999 where it did not within 3 s. The title, which
+// the window manager draws, is watched only to know when the restore has ended. Used
+// by bench/window_repaint.sh.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -83,19 +83,11 @@ int main(int argc, char** argv) {
                                      CopyFromParent, CWOverrideRedirect | CWBackPixel,
                                      &cover_attributes);
   std::string title = title_of(d, w);
-  double title_changed = now_ms(), title_still = 0;
   const auto watch_title = [&] {
     while (XPending(d)) {
       XEvent e;
       XNextEvent(d, &e);
-      if (e.type != PropertyNotify) continue;
-      const std::string now_title = title_of(d, w);
-      if (now_title == title) continue;
-      const double at = now_ms();
-      if (title.find('%') != std::string::npos && at - title_changed > title_still)
-        title_still = at - title_changed;
-      title = now_title;
-      title_changed = at;
+      if (e.type == PropertyNotify) title = title_of(d, w);
     }
   };
   const auto under_way = [&] {
@@ -126,8 +118,5 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     sleep_ms(started + 400 - now_ms());
   }
-  if (title.find('%') != std::string::npos && now_ms() - title_changed > title_still)
-    title_still = now_ms() - title_changed;
-  std::printf("TITLE_STILL %.0f\n", title_still);
   return 0;
 }

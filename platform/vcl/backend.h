@@ -36,6 +36,10 @@ void process_messages();
 void wait_events();
 // From any thread: the window's thread returns from wait_events soon.
 void wake();
+// On a task's thread as it starts: the task yields the processors to the window's
+// thread (and to the display server), which must answer at once however busy the task
+// keeps them.
+void task_started();
 // From a task's thread, at each of its steps. The scripted backend gives the window's
 // thread its turn here, so that a test's events fall between the task's steps as the
 // test planned them; the real backends do nothing.

@@ -17,7 +17,10 @@
 
 #include <dirent.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -707,6 +710,10 @@ void process_messages() { Fl::check(); }
 void wait_events() { Fl::wait(0.25); }
 
 void wake() { Fl::awake(); }
+
+// Niced, as a background job is: on a machine whose processors the copy and the
+// kernel's write-back keep busy, the window's thread still gets its turn at once.
+void task_started() { (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10); }
 
 void task_step() {}
 

@@ -76,6 +76,8 @@ Turns& turns() {
 
 }  // namespace
 
+void task_started() {}
+
 void task_step() {
   if (!scripted::script().steps_in_turn) return;
   Turns& t = turns();

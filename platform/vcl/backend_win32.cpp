@@ -421,6 +421,10 @@ void wake() {
   if (wake_event) SetEvent(wake_event);
 }
 
+// Below the window's thread, as a background job is: on a machine whose processors
+// the copy keeps busy, the window still gets its turn at once.
+void task_started() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); }
+
 void task_step() {}
 
 std::string edit_text(const TEdit& edit) {

@@ -269,6 +269,7 @@ void TApplication::RunTask(const std::function<void(TTask& task)>& work) {
   try {
     worker = std::thread([&] {
       running_task = &state;
+      backend::task_started();
       run();
       state.finished = true;
       backend::wake();
