@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
-# How soon knitbox's window is on the screen, beside the floor FLTK sets: a "hello"
-# built here with fltk-config --compile (bench/fltk_hello.cpp), and xlogo (plain Xlib,
-# no toolkit) for reference. Each is timed from the fork to the first window mapped
-# (the window manager's frame, from X events: bench/x_map_time.cpp), under Xvfb and
-# openbox, in the same locale, in interleaved rounds; prints each one's median and
-# knitbox's ratio to the hello.
+# How soon knitbox's window is on the screen, and drawn, beside the floor FLTK sets: a
+# "hello" built here with fltk-config --compile (bench/fltk_hello.cpp). Each program is
+# timed from the fork to its window mapped and to its first complete frame (the client
+# area grabbed every 2 ms until it keeps what it shows: tests/gui/x_frame_time.cpp), with
+# how long the client area was black meanwhile and whether it was resized after it was
+# first drawn; under Xvfb and openbox, in interleaved rounds, in each locale. Prints
+# the medians and knitbox's ratio to the hello, side by side.
 #   bash bench/time_to_window.sh [ROUNDS]   (15 by default; needs a release build)
-# LANG is kept as it is given (C.UTF-8 when unset). BASELINE=OTHER_KNITBOX times another
-# build in the same rounds, for a before-and-after comparison.
+# LOCALES lists the locales (C.UTF-8 and ja_JP.UTF-8 by default). BASELINE=OTHER_KNITBOX
+# times another build in the same rounds, for a before-and-after comparison.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-15}
-export LANG=${LANG:-C.UTF-8}
+locales=${LOCALES:-C.UTF-8 ja_JP.UTF-8}
 knitbox=$PWD/build/release/restore/knitbox
 [ -x "$knitbox" ] || { echo "build the release preset first" >&2; exit 1; }
 work=$(mktemp -d)
 source tests/gui/xsession.sh
 trap 'stop_x; rm -rf "$work"' EXIT
-g++ -std=c++17 -O2 -o "$work/x_map_time" bench/x_map_time.cpp -lX11
+g++ -std=c++17 -O2 -o "$work/x_frame_time" tests/gui/x_frame_time.cpp -lX11
 (cd "$work" && fltk-config --compile "$OLDPWD/bench/fltk_hello.cpp" >/dev/null)
 start_x
 programs=("$knitbox" "$work/fltk_hello")
@@ -27,20 +28,35 @@ if [ -n "${BASELINE:-}" ]; then
   # The module is looked for beside the program's real path.
   programs+=("$work/baseline/knitbox-baseline")
 fi
-command -v xlogo >/dev/null && programs+=(xlogo)
-# One round first, not counted: the first start of each reads its libraries from the disk.
-for p in "${programs[@]}"; do "$work/x_map_time" "$p" >/dev/null 2>&1; done
-for _ in $(seq "$rounds"); do
-  for p in "${programs[@]}"; do echo "$(basename "$p") $("$work/x_map_time" "$p" 2>/dev/null)"; done
+for locale in $locales; do
+  # One round first, not counted: the first start of each reads its libraries from the disk.
+  for p in "${programs[@]}"; do LANG=$locale "$work/x_frame_time" "$p" >/dev/null 2>&1 || true; done
+  for _ in $(seq "$rounds"); do
+    for p in "${programs[@]}"; do
+      echo "$locale $(basename "$p") $(LANG=$locale "$work/x_frame_time" "$p" 2>/dev/null)"
+    done
+  done
 done >"$work/times"
-python3 - "$work/times" "$rounds" "$LANG" <<'PY'
+python3 - "$work/times" "$rounds" <<'PY'
 import collections, statistics, sys
-times = collections.defaultdict(list)
+rows = collections.defaultdict(list)
 for line in open(sys.argv[1]):
-    name, ms = line.split()
-    times[name].append(float(ms))
-print(f"fork to window mapped (ms), median of {sys.argv[2]} interleaved rounds, LANG={sys.argv[3]}")
-for name, values in times.items():
-    print(f"  {name:12} {statistics.median(values):6.1f}")
-print(f"knitbox / FLTK hello: {statistics.median(times['knitbox']) / statistics.median(times['fltk_hello']):.2f}")
+    fields = line.split()
+    if len(fields) != 6:
+        continue
+    locale, name, mapped, frame, black, resized = fields
+    rows[(locale, name)].append((float(mapped), float(frame), float(black), int(resized)))
+print(f"fork to window (ms), median of {sys.argv[2]} interleaved rounds; black: ms of the client")
+print("area mostly black, median and most; resized: rounds resized after their first frame")
+print(f"{'locale':12} {'program':18} {'mapped':>7} {'drawn':>7} {'black':>11} {'resized':>8}")
+for (locale, name), r in rows.items():
+    med = lambda k: statistics.median(x[k] for x in r)
+    print(f"{locale:12} {name:18} {med(0):7.1f} {med(1):7.1f} {med(2):5.1f}/{max(x[2] for x in r):5.1f}"
+          f" {sum(x[3] for x in r):5d}/{len(r)}")
+for locale in dict.fromkeys(l for l, _ in rows):
+    hello = statistics.median(x[1] for x in rows[(locale, 'fltk_hello')])
+    for name in ('knitbox', 'knitbox-baseline'):
+        if (locale, name) in rows:
+            ours = statistics.median(x[1] for x in rows[(locale, name)])
+            print(f"{locale}: {name} / FLTK hello, first complete frame: {ours / hello:.2f}")
 PY

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # The main job on the shipped sample data: builds the release programs, then runs
-# rostrix over examples/SCHEDULE.txt for its whole business year.
+# rostrix over examples/SCHEDULE.txt for its whole business year, and knitbox on a
+# sample set of pieces. Afterwards `cmake --install build/release` installs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh demo
-cmake --preset release
-# The two programs only, not the tests.
-cmake --build --preset release -j"$(nproc)" --target knitbox rostrix
+# What an install takes (the programs, the window, the man pages), not the tests.
+# CMake's own lines go to a log, which is shown only where the build fails.
+mkdir -p build
+log=build/demo-build.log
+echo "== building knitbox and rostrix (CMake's output: $log) =="
+if ! { cmake --preset release && cmake --build --preset release -j"$(nproc)" --target installable; } >"$log" 2>&1; then
+  tail -n 30 "$log"
+  echo "the build failed; all of CMake's output is in $log" >&2
+  exit 1
+fi
 
 echo
 echo "== rostrix 20250401,20260331 in examples/ =="

@@ -16,10 +16,8 @@ SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 export SOURCE_DATE_EPOCH
 for preset in release windows-x86 windows-x64; do
   cmake --preset "$preset" >/dev/null
-  targets=(knitbox knitbox_window rostrix knitbox_texts knitbox_window_texts rostrix_texts)
-  [ "$preset" = release ] || targets=(knitbox knitboxc rostrix windows_texts)
   # Only what goes into the packages, not the tests; cpack then takes what was built.
-  cmake --build --preset "$preset" -j"$(nproc)" --target "${targets[@]}"
+  cmake --build --preset "$preset" -j"$(nproc)" --target installable
   (cd "build/$preset" && cpack >/dev/null)
 done
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -229,6 +230,50 @@ TEST(WindowLayout, AWindowPastTheScreensEdgeIsMovedInside) {
   for (const auto& c : kCases)
     EXPECT_EQ(vcl::FitOnScreen(c.position, c.size, c.start, c.length), c.expected)
         << c.position << "+" << c.size << " in " << c.start << "+" << c.length;
+}
+
+TEST(WindowLayout, TheTitleTellsHowFarATaskIsOrThatItStops) {
+  constexpr std::uint64_t kTwoTerabytes = std::uint64_t{2} << 40;
+  const struct {
+    std::optional<std::uint64_t> total;
+    std::uint64_t done;
+    bool stopping;
+    const char* title;
+  } kCases[] = {
+      {std::nullopt, 0, false, "Form1"},  // the task has not said how much it will do
+      {4, 0, false, "Form1 - 0%"},
+      {4, 1, false, "Form1 - 25%"},
+      {3, 2, false, "Form1 - 66%"},  // whole percent, never ahead of the work
+      {4, 4, false, "Form1 - 100%"},
+      {4, 9, false, "Form1 - 100%"},  // a piece that grew
+      {0, 0, false, "Form1 - 100%"},  // nothing to do
+      {kTwoTerabytes, kTwoTerabytes - 1, false, "Form1 - 99%"},
+      {UINT64_MAX, UINT64_MAX / 2, false, "Form1 - 50%"},
+      {4, 1, true, "Form1 - stopping"},
+      {std::nullopt, 0, true, "Form1 - stopping"},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(vcl::TaskCaption("Form1", c.total, c.done, c.stopping), c.title)
+        << (c.total ? *c.total : 0) << " " << c.done << " " << c.stopping;
+}
+
+TEST(WindowLayout, AConvertedNameConfirmedInAChooserIsTheFileOfItsBytes) {
+  const std::string kTesuto = "\x83\x65\x83\x58\x83\x67.01";  // テスト.01 in code page 932
+  const std::string kShown = "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.01";  // テスト.01 in UTF-8
+  const auto shown_as = [&](const std::string& name) { return name == kTesuto ? kShown : name; };
+  const struct {
+    std::vector<std::string> folder;
+    std::string shown;
+    std::optional<std::string> file;
+  } kCases[] = {
+      {{"other.01", kTesuto}, "other.01", "other.01"},  // as it is
+      {{"other.01", kTesuto}, kShown, kTesuto},         // shown converted: its bytes
+      {{kTesuto, kShown}, kShown, kShown},              // a file of the very name shown wins
+      {{"other.01", kTesuto}, "\xe3\x83\x86.01", std::nullopt},  // テ.01: none
+      {{"other.01"}, "", std::nullopt},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(vcl::NameShownAs(c.shown, c.folder, shown_as), c.file) << c.shown;
 }
 
 TEST(WindowLayout, NamesInCp932AreShownConverted) {

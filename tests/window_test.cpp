@@ -2,14 +2,18 @@
 // dialog answers, what the user sees, and what FILE leaves for EXEC.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Unit1.h"
+#include "editz.h"
 #include "files/faults_scripted.h"
 #include "support/files.h"
 #include "vcl/scripted.h"
@@ -226,6 +230,12 @@ TEST_F(Window, ARestoreStopsAtTheUsersWord) {
     EXPECT_EQ(testing_support::folder_names(dir.path()), (Strings{"a", "a.01", "a.02", "a.03"}));
     EXPECT_EQ(vcl::scripted::script().closed, c.closes);
     EXPECT_FALSE(vcl::scripted::script().busy_cursor);
+    // The title says at once that the restore is stopping, and nothing else until the
+    // restore has ended: then the form's own again.
+    const Strings titles = vcl::scripted::script().titles;
+    const auto stopping = std::find(titles.begin(), titles.end(), "Form1 - stopping");
+    ASSERT_NE(stopping, titles.end());
+    EXPECT_EQ(Strings(stopping, titles.end()), (Strings{"Form1 - stopping", "Form1"}));
     if (c.closes) {
       EXPECT_TRUE(messages().empty());
       continue;
@@ -237,6 +247,70 @@ TEST_F(Window, ARestoreStopsAtTheUsersWord) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(testing_support::read_file(dir / "a"), "a.01a.02a.03");
   }
+}
+
+// The window's thread answers while the task's thread waits inside one long step (a
+// flush the system cannot cut short): the title says the task is stopping at once, and
+// the task hears the stop when its step is over.
+TEST_F(Window, AStopIsAnsweredWhileTheTaskWaitsInsideAStep) {
+  vcl::scripted::script().steps_in_turn = false;  // side by side, as on a real display
+  std::promise<void> step_over;
+  std::string title_at_once;
+  vcl::scripted::script().while_busy = {[&] {
+    form->EscapePressed();
+    title_at_once = form->Caption();
+    step_over.set_value();
+  }};
+  bool heard = false;
+  vcl::Application->RunTask([&](vcl::TTask& task) {
+    task.Begin(100);
+    task.Step(40);
+    step_over.get_future().wait();  // the step the system holds
+    heard = task.StopRequested();
+  });
+  EXPECT_EQ(title_at_once, "Form1 - stopping");
+  EXPECT_TRUE(heard);
+  EXPECT_EQ(form->Caption(), "Form1");
+  EXPECT_FALSE(vcl::scripted::script().busy_cursor);
+}
+
+// A message box the restore's thread would show (EDITZ's, out of memory for a piece
+// number) is shown by the window's thread, and the restore goes on once it is closed.
+TEST_F(Window, ABoxFromTheRestoresThreadIsShownByTheWindowsThread) {
+  TempDir dir;
+  testing_support::write_file(dir / "a", "old");
+  testing_support::write_file(dir / "a.01", "1");
+  file(dir / "a.01");
+  restore::set_editz_message(vcl::ShowMessage);  // as the window sets it
+  const restore::EditzAllocator before =
+      restore::set_editz_allocator([](std::size_t) -> void* { return nullptr; });
+  testing::internal::CaptureStdout();
+  form->Button2->Click();
+  testing::internal::GetCapturedStdout();
+  restore::set_editz_allocator(before);
+  ASSERT_GE(messages().size(), 2u);
+  EXPECT_EQ(messages().front(), "EDITZ ERROR MEMORY SHORTAGE\n");
+  EXPECT_EQ(messages().back(), "MEMORY SHORTAGE\n" + dir / "a" + "\nFILE NOT RESTORED");
+  EXPECT_EQ(vcl::scripted::script().box_threads,
+            std::vector<std::thread::id>(messages().size(), std::this_thread::get_id()));
+  EXPECT_EQ(testing_support::read_file(dir / "a"), "old");
+}
+
+// What escapes a task is thrown on the window's thread, once the title and the cursor
+// are back; a task can run again after it.
+TEST_F(Window, WhatEscapesATaskIsThrownOnTheWindowsThread) {
+  EXPECT_THROW(vcl::Application->RunTask([](vcl::TTask& task) {
+    task.Begin(2);
+    task.Step(1);
+    throw vcl::Exception("no memory");
+  }),
+               vcl::Exception);
+  EXPECT_EQ(form->Caption(), "Form1");
+  EXPECT_FALSE(vcl::scripted::script().busy_cursor);
+  EXPECT_FALSE(vcl::Application->Busy());
+  bool ran = false;
+  vcl::Application->RunTask([&](vcl::TTask&) { ran = true; });
+  EXPECT_TRUE(ran);
 }
 
 // A close asked once NAME is in place comes too late to stop the restore: it is not

@@ -30,6 +30,20 @@ void set_busy(TForm& form, bool busy);
 // Handles the events already waiting, without waiting for more. While the application
 // is busy, clicks and keys are dropped here.
 void process_messages();
+// Waits until an event comes or wake() is called, or a fraction of a second has
+// passed, and handles what came as process_messages does. The window's thread waits
+// here while a task runs on a thread of its own.
+void wait_events();
+// From any thread: the window's thread returns from wait_events soon.
+void wake();
+// On a task's thread as it starts: the task yields the processors to the window's
+// thread (and to the display server), which must answer at once however busy the task
+// keeps them.
+void task_started();
+// From a task's thread, at each of its steps. The scripted backend gives the window's
+// thread its turn here, so that a test's events fall between the task's steps as the
+// test planned them; the real backends do nothing.
+void task_step();
 
 std::string edit_text(const TEdit& edit);
 void set_edit_text(TEdit& edit, const std::string& text);

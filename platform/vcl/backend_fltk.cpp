@@ -4,7 +4,10 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_File_Browser.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_File_Input.H>
+#include <FL/fl_ask.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/filename.H>
@@ -12,12 +15,22 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include <dirent.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "files/paths.h"
@@ -84,6 +97,25 @@ std::string plain_label(const std::string& text) {
   return out;
 }
 
+// The desktop's Japanese sans-serif is looked for while the display opens: fontconfig's
+// set-up and the faces' files on one thread, the X connection and the input method's
+// tables on the other, each about a third of the time to the window. Every later search
+// (the designer's face) waits for it, and finds fontconfig ready and the faces read.
+std::future<void> face_search;
+
+void start_face_search() {
+  try {
+    face_search = std::async(std::launch::async, [] { JapaneseFace(""); });
+  } catch (const std::system_error&) {
+    face_search = std::async(std::launch::deferred, [] { JapaneseFace(""); });
+  }
+}
+
+std::string japanese_face(const std::string& designer_face) {
+  if (face_search.valid()) face_search.get();
+  return JapaneseFace(designer_face);
+}
+
 // The FLTK font for a designer's face (code page 932; empty for the message boxes'):
 // the face itself where installed, else the desktop's Japanese sans-serif, else
 // FLTK's own sans-serif, which shows Japanese names as boxes.
@@ -93,7 +125,7 @@ Fl_Font font_for(const char* face, bool bold) {
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   Fl_Font chosen = bold ? FL_HELVETICA_BOLD : FL_HELVETICA;
-  const std::string family = JapaneseFace(platform::cp932_to_utf8(face));
+  const std::string family = japanese_face(platform::cp932_to_utf8(face));
   if (!family.empty()) {
     // Xft reads the first letter as the style: B asks for bold, synthesised if need be.
     static Fl_Font next = FL_FREE_FONT;
@@ -122,6 +154,29 @@ class FormWindow : public Fl_Double_Window {
   FormWindow(TForm& form, int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h), form_(form) {}
 
   TForm& form() { return form_; }
+
+  // The form as its first frame shows it, drawn before the window is mapped into a
+  // pixmap that becomes the window's background: the server paints it the moment the
+  // window appears, so the client area is never black nor drawn in parts. Once the
+  // window has drawn itself, its background is the form's colour again.
+  void draw_first_frame_ahead() {
+    first_frame_ = fl_create_offscreen(w(), h());
+    fl_begin_offscreen(first_frame_);
+    clear_damage(FL_DAMAGE_ALL);  // sets the flags, as a first show does
+    draw();
+    clear_damage();
+    fl_end_offscreen();
+  }
+  void show_first_frame() {
+    if (first_frame_) XSetWindowBackgroundPixmap(fl_display, fl_xid(this), first_frame_);
+  }
+  void flush() override {
+    Fl_Double_Window::flush();
+    if (!first_frame_) return;
+    XSetWindowBackground(fl_display, fl_xid(this), fl_xpixel(color()));
+    fl_delete_offscreen(first_frame_);
+    first_frame_ = 0;
+  }
 
   // Whether the pointer is over a button that stops a task (EXIT): the one click a busy
   // form takes.
@@ -159,6 +214,7 @@ class FormWindow : public Fl_Double_Window {
  private:
   TForm& form_;
   bool dropping_ = false;
+  Fl_Offscreen first_frame_ = 0;
 };
 
 // A push button as Windows has it: Space, and Enter too, click it while it has the
@@ -279,7 +335,7 @@ void make_dialog(Fl_Window& box) {
 // (fontconfig's set-up, the faces' files) would keep the window from the screen.
 void use_japanese_sans() {
   static const bool done = [] {
-    const std::string sans = JapaneseFace("");
+    const std::string sans = japanese_face("");
     if (!sans.empty()) {
       Fl::set_font(FL_HELVETICA, strdup((" " + sans).c_str()));
       Fl::set_font(FL_HELVETICA_BOLD, strdup(("B" + sans).c_str()));
@@ -352,48 +408,152 @@ void modal_box(const std::string& caption, const std::string& text, bool error_i
   while (box.shown()) Fl::wait();
 }
 
-// Once the window manager has framed the window, moves and sizes it so that the
-// frame's outer rectangle is the designer's, scaled to the screen.
-void fit_frame(Fl_Window& window, const FormResource& r) {
-  Display* display = fl_display;
-  Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
-  if (extents == 0) return;  // no window manager that tells its frame
-  for (int tries = 0; tries < 50; ++tries) {
+// The frame the window manager draws around a window: left, right, top, bottom.
+struct Frame {
+  int left = kFrameSide, right = kFrameSide, top = kFrameTop, bottom = kFrameBottom;
+  bool operator==(const Frame& o) const {
+    return left == o.left && right == o.right && top == o.top && bottom == o.bottom;
+  }
+};
+
+// The window's _NET_FRAME_EXTENTS, where the window manager has set it.
+std::optional<Frame> frame_of(Window xid) {
+  const Atom extents = XInternAtom(fl_display, "_NET_FRAME_EXTENTS", False);
+  Atom type;
+  int format;
+  unsigned long count = 0, after;
+  unsigned char* data = nullptr;
+  std::optional<Frame> frame;
+  if (XGetWindowProperty(fl_display, xid, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
+      data && count == 4 && format == 32) {
+    const long* e = reinterpret_cast<const long*>(data);
+    // A few pixels each, so int holds them.
+    frame = Frame{static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]),
+                  static_cast<int>(e[3])};
+  }
+  if (data) XFree(data);
+  return frame;
+}
+
+// The window manager is asked, before the form is shown, what frame it will give it
+// (_NET_REQUEST_FRAME_EXTENTS, on a window of its own that is never mapped), so that
+// the form is mapped at its designed outer size and not resized after its first frame.
+// It answers while the form is being built.
+Window frame_probe = 0;
+Frame assumed_frame;
+
+bool window_manager_supports(const char* what) {
+  const Atom supported = XInternAtom(fl_display, "_NET_SUPPORTED", False);
+  const Atom wanted = XInternAtom(fl_display, what, False);
+  Atom type;
+  int format;
+  unsigned long count = 0, after;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), supported, 0, 4096, False,
+                         XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const Atom* atoms = reinterpret_cast<const Atom*>(data);
+    found = std::find(atoms, atoms + count, wanted) != atoms + count;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+// Whether a window manager that follows the desktop's standard (EWMH) runs, as FLTK
+// tells it: the window it names on the root names itself. Only there may the focus be
+// given to a control before its window shows (FLTK would show it at once otherwise).
+bool ewmh_window_manager() {
+  const Atom check = XInternAtom(fl_display, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto named = [check](Window w) {
     Atom type;
     int format;
     unsigned long count = 0, after;
     unsigned char* data = nullptr;
-    XSync(display, False);
-    if (XGetWindowProperty(display, fl_xid(&window), extents, 0, 4, False, XA_CARDINAL, &type,
-                           &format, &count, &after, &data) == Success &&
-        data && count == 4 && format == 32) {
-      const long* e = reinterpret_cast<const long*>(data);  // left, right, top, bottom
-      // Frame widths: a few pixels each, so int holds them.
-      const int left = static_cast<int>(e[0]), right = static_cast<int>(e[1]),
-                top = static_cast<int>(e[2]), bottom = static_cast<int>(e[3]);
-      XFree(data);
-      // Where the designer put it, unless the scaled form would pass the work area's
-      // edge: then moved inside.
-      int ax, ay, aw, ah;
-      Fl::screen_work_area(ax, ay, aw, ah);
-      const int x = FitOnScreen(r.left, scaled(r.width), ax, aw);
-      const int y = FitOnScreen(r.top, scaled(r.height), ay, ah);
-      window.resize(x + left, y + top, scaled(r.width) - left - right,
-                    scaled(r.height) - top - bottom);
-      return;
-    }
+    Window found = 0;
+    if (XGetWindowProperty(fl_display, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && count == 1 && format == 32)
+      found = static_cast<Window>(*reinterpret_cast<const long*>(data));
     if (data) XFree(data);
-    Fl::wait(0.02);
+    return found;
+  };
+  const Window child = named(RootWindow(fl_display, fl_screen));
+  return child != 0 && named(child) == child;
+}
+
+void ask_for_the_frame() {
+  if (!window_manager_supports("_NET_REQUEST_FRAME_EXTENTS")) return;
+  const Window root = RootWindow(fl_display, fl_screen);
+  frame_probe = XCreateSimpleWindow(fl_display, root, 0, 0, 100, 100, 0, 0, 0);
+  XSelectInput(fl_display, frame_probe, PropertyChangeMask);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = frame_probe;
+  request.xclient.message_type = XInternAtom(fl_display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  XSendEvent(fl_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(fl_display);
+}
+
+// The frame the window manager said it will draw, waited for a tenth of a second at
+// most; else the frame of a classic desktop theme, which fit_frame corrects once the
+// form is framed.
+Frame the_frame() {
+  if (!frame_probe) return Frame();
+  std::optional<Frame> frame = frame_of(frame_probe);
+  for (int waited = 0; !frame && waited < 100; waited += 5) {
+    pollfd x{ConnectionNumber(fl_display), POLLIN, 0};
+    poll(&x, 1, 5);
+    XEvent e;
+    while (XCheckTypedWindowEvent(fl_display, frame_probe, PropertyNotify, &e)) {
+    }
+    frame = frame_of(frame_probe);
   }
+  XDestroyWindow(fl_display, frame_probe);
+  frame_probe = 0;
+  return frame.value_or(Frame());
+}
+
+// Moves and sizes the window so that its frame's outer rectangle is the designer's,
+// scaled to the screen: where the designer put it, unless the scaled form would pass
+// the work area's edge (then moved inside).
+void place(Fl_Window& window, const FormResource& r, const Frame& frame) {
+  int ax, ay, aw, ah;
+  Fl::screen_work_area(ax, ay, aw, ah);
+  const int x = FitOnScreen(r.left, scaled(r.width), ax, aw);
+  const int y = FitOnScreen(r.top, scaled(r.height), ay, ah);
+  window.resize(x + frame.left, y + frame.top, scaled(r.width) - frame.left - frame.right,
+                scaled(r.height) - frame.top - frame.bottom);
+  assumed_frame = frame;
+}
+
+// Once the window manager has framed the form: where its frame is not the one the form
+// was placed for (a window manager that does not say ahead), placed again.
+int fit_frame(void* event, void* data) {
+  const auto* e = static_cast<const XEvent*>(event);
+  auto* window = static_cast<FormWindow*>(data);
+  if (e->type != PropertyNotify || !window->shown() || e->xproperty.window != fl_xid(window) ||
+      e->xproperty.atom != XInternAtom(fl_display, "_NET_FRAME_EXTENTS", False))
+    return 0;
+  if (const std::optional<Frame> frame = frame_of(fl_xid(window)); frame && !(*frame == assumed_frame))
+    place(*window, window->form().Resource, *frame);
+  return 0;
 }
 
 }  // namespace
 
 void initialize() {
+  start_face_search();
+  // A task's thread wakes the event loop through Fl::awake, whose channel this opens;
+  // the window's thread holds the lock but while it waits for events.
+  Fl::lock();
   Fl::scheme("gtk+");
   Fl::visual(FL_DOUBLE | FL_INDEX);
   Fl::event_dispatch(dispatch);
   screen_dpi = read_screen_dpi();
+  ask_for_the_frame();
   // The window's class ties it to knitbox.desktop (StartupWMClass) on a desktop; the
   // icon shows in title bars and the task list.
   Fl_Window::default_xclass(kProgramClass);
@@ -502,17 +662,31 @@ void destroy_window(TForm& form) {
 }
 
 void run(TForm& main_form) {
-  auto* window = static_cast<Fl_Double_Window*>(main_form.Native);
-  // Resizable from the start: a window manager frames such a window with its resize
-  // handles, which fit_frame then measures with the rest of the frame. Shown first,
-  // styled after: the window manager frames and maps it meanwhile, and the first frame
-  // is drawn only once events are handled, with the faces in place.
-  window->show();
-  XFlush(fl_display);  // the request to map it goes now, not with the first drawing
+  auto* window = static_cast<FormWindow*>(main_form.Native);
+  // Everything the first frame needs comes before the window is shown: the faces and
+  // the labels' sizes, the place and size the frame leaves, the focus on the first
+  // button, and the frame itself, drawn ahead.
   style_window(main_form);
-  fit_frame(*window, main_form.Resource);
+  place(*window, main_form.Resource, the_frame());
+  if (ewmh_window_manager()) {
+    for (int k = 0; k < window->children(); ++k) {
+      Fl_Widget* w = window->child(k);
+      if (w->visible_focus() && w->takesevents() && dynamic_cast<Fl_Button*>(w)) {
+        Fl::focus(w);
+        break;
+      }
+    }
+  }
+  window->draw_first_frame_ahead();
+  Fl::add_system_handler(fit_frame, window);
+  // Resizable from the start: a window manager frames such a window with its resize
+  // handles, which the frame measured ahead includes.
+  window->show();
+  window->show_first_frame();
+  XFlush(fl_display);
   main_form.Shown();
   while (window->shown()) Fl::wait();
+  Fl::remove_system_handler(fit_frame);
 }
 
 void close(TForm& form) {
@@ -531,6 +705,17 @@ void set_busy(TForm& form, bool busy) {
 }
 
 void process_messages() { Fl::check(); }
+
+// A fraction of a second, in case a wake went astray; a wake or an event ends it sooner.
+void wait_events() { Fl::wait(0.25); }
+
+void wake() { Fl::awake(); }
+
+// Niced, as a background job is: on a machine whose processors the copy and the
+// kernel's write-back keep busy, the window's thread still gets its turn at once.
+void task_started() { (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10); }
+
+void task_step() {}
 
 // What the program set in each edit box, where it is shown converted: the box gives
 // back these bytes while it still shows what was set.
@@ -555,31 +740,94 @@ void set_edit_text(TEdit& edit, const std::string& text) {
   input->position(0);
 }
 
-DialogResult open_dialog(std::string& chosen, std::string& reason) {
+namespace {
+
+// The first widget of type W in group and the groups inside it.
+template <typename W>
+W* find_in(Fl_Group* group) {
+  for (int k = 0; k < group->children(); ++k) {
+    if (auto* found = dynamic_cast<W*>(group->child(k))) return found;
+    if (auto* inner = group->child(k)->as_group())
+      if (W* found = find_in<W>(inner)) return found;
+  }
+  return nullptr;
+}
+
+// FLTK's chooser draws a name as UTF-8: one that is code page 932 bytes (from an archive
+// made on a Japanese Windows) came out as boxes and stray letters, in the list and in
+// the name field. Each is shown converted instead, once FLTK has put it there; folders
+// keep their bytes, which FLTK opens them by.
+void show_cp932_names(Fl_Window& chooser) {
+  if (auto* list = find_in<Fl_File_Browser>(&chooser)) {
+    for (int line = 1; line <= list->size(); ++line) {
+      const std::string name = list->text(line) ? list->text(line) : "";
+      if (!name.empty() && name.back() != '/' && ShowAsCp932(name))
+        list->text(line, platform::cp932_to_utf8(name).c_str());
+    }
+  }
+  if (auto* field = find_in<Fl_File_Input>(&chooser)) {
+    const std::string typed = field->value() ? field->value() : "";
+    const std::string shown = shown_name(typed);
+    if (shown != typed) field->value(shown.c_str());
+  }
+}
+
+// The file a path confirmed in the chooser names: the path itself where it exists, else
+// the entry of its folder that the chooser showed by that name; nothing when neither.
+std::optional<std::string> file_confirmed(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return path;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) names.push_back(entry->d_name);
+    closedir(dir);
+  }
+  const std::optional<std::string> name = NameShownAs(path.substr(folder.size()), names, shown_name);
+  if (!name) return std::nullopt;
+  return folder + *name;
+}
+
+// FLTK's own chooser, where the desktop's is not to be had. It is told that the name
+// may be new, so that it lets a converted name through: whether the file exists is
+// asked here instead, of the file the name stands for, as FLTK asks it.
+DialogResult fltk_chooser(const DialogStart& start, std::string& chosen) {
+  use_japanese_sans();
+  Fl_File_Chooser dialog(nullptr, nullptr, Fl_File_Chooser::SINGLE | Fl_File_Chooser::CREATE,
+                         "Open");
+  dialog.newButton->deactivate();  // no new folder: this chooser opens files
+  if (!start.folder.empty()) dialog.directory(start.folder.c_str());
+  if (!start.file.empty()) dialog.value(start.file.c_str());
+  for (;;) {
+    dialog.show();
+    Fl_Window* window = nullptr;
+    for (Fl_Window* w = Fl::first_window(); w && !window; w = Fl::next_window(w))
+      if (find_in<Fl_File_Browser>(w)) window = w;
+    while (dialog.shown()) {
+      if (window) show_cp932_names(*window);
+      Fl::wait();
+    }
+    if (dialog.count() == 0 || !dialog.value() || !*dialog.value()) return DialogResult::kCancel;
+    if (const std::optional<std::string> file = file_confirmed(dialog.value())) {
+      chosen = *file;
+      return DialogResult::kOk;
+    }
+    fl_alert("%s", Fl_File_Chooser::existing_file_label);
+  }
+}
+
+}  // namespace
+
+// Neither GTK's dialog nor FLTK's chooser fails: each is confirmed or cancelled.
+DialogResult open_dialog(std::string& chosen, std::string& /*reason*/) {
   const ModalScope modal;
   // FLTK and the desktop's dialog keep paths in buffers of FL_PATH_MAX bytes and may
   // overrun them: they are handed only what they can hold. A longer path the user
   // types is still taken.
   const DialogStart start = PlanOpenDialog(chosen, platform::working_folder(), FL_PATH_MAX);
   if (gtk_dialog_available()) return gtk_open_dialog(start, chosen);
-  use_japanese_sans();
-  Fl_Native_File_Chooser dialog;
-  dialog.type(Fl_Native_File_Chooser::BROWSE_FILE);
-  dialog.title("Open");
-  if (!start.folder.empty()) dialog.directory(start.folder.c_str());
-  if (!start.file.empty()) dialog.preset_file(start.file.c_str());
-  switch (dialog.show()) {
-    case 0:
-      break;
-    case 1:
-      return DialogResult::kCancel;
-    default:
-      reason = dialog.errmsg() ? dialog.errmsg() : "unknown error";
-      return DialogResult::kError;
-  }
-  if (!dialog.filename() || !*dialog.filename()) return DialogResult::kCancel;
-  chosen = dialog.filename();
-  return DialogResult::kOk;
+  return fltk_chooser(start, chosen);
 }
 
 void message_box(const std::string& caption, const std::string& text, BoxIcon icon) {

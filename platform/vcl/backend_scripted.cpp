@@ -1,4 +1,7 @@
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "vcl/backend.h"
@@ -55,6 +58,67 @@ void process_messages() {
   }
 }
 
+namespace {
+
+// The hand-over between a task's thread and the window's thread.
+struct Turns {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool task_waits = false;   // the task's thread is at a step, waiting to go on
+  bool window_turn = false;  // the window's thread took that step's turn
+  bool woken = false;        // wake() was called
+};
+
+Turns& turns() {
+  static Turns t;
+  return t;
+}
+
+}  // namespace
+
+void task_started() {}
+
+void task_step() {
+  if (!scripted::script().steps_in_turn) return;
+  Turns& t = turns();
+  std::unique_lock<std::mutex> lock(t.mutex);
+  t.task_waits = true;
+  t.changed.notify_all();
+  t.changed.wait(lock, [&t] { return !t.task_waits; });
+}
+
+void wake() {
+  Turns& t = turns();
+  {
+    const std::lock_guard<std::mutex> lock(t.mutex);
+    t.woken = true;
+  }
+  t.changed.notify_all();
+}
+
+void wait_events() {
+  const bool in_turn = scripted::script().steps_in_turn;
+  const auto& pending = scripted::script().while_busy;
+  Turns& t = turns();
+  bool turn = false;
+  {
+    std::unique_lock<std::mutex> lock(t.mutex);
+    if (t.window_turn) {  // the step whose turn it was goes on
+      t.window_turn = false;
+      t.task_waits = false;
+      t.changed.notify_all();
+    }
+    // A short wait at most: a test that never wakes its loop still ends.
+    t.changed.wait_for(lock, std::chrono::milliseconds(100), [&] {
+      return t.task_waits || t.woken || (!in_turn && !pending.empty());
+    });
+    t.woken = false;
+    turn = t.window_turn = t.task_waits;
+  }
+  // Stepping in turn, the user's events fall between the task's steps only.
+  if (turn || !in_turn) process_messages();
+}
+
 std::string edit_text(const TEdit& edit) { return text_of(edit); }
 void set_edit_text(TEdit& edit, const std::string& text) { text_of(edit) = text; }
 
@@ -77,6 +141,7 @@ DialogResult open_dialog(std::string& chosen, std::string& reason) {
 void message_box(const std::string& caption, const std::string& text, BoxIcon icon) {
   scripted::Script& s = scripted::script();
   (icon == BoxIcon::kError ? s.errors : s.messages).push_back(text);
+  s.box_threads.push_back(std::this_thread::get_id());
   s.last_caption = caption;
   if (s.echo) {
     std::fflush(stdout);

@@ -31,6 +31,9 @@ constexpr WORD kProgramIcon = 1;
 // How many message boxes and file dialogs are up: while any is, the form takes no drop.
 int modal_depth = 0;
 
+// Set by a task's thread to wake the window's thread from wait_events.
+HANDLE wake_event = nullptr;
+
 struct FormState {
   TForm* form = nullptr;
   HWND window = nullptr;
@@ -238,6 +241,7 @@ int screen_dpi() {
 }  // namespace
 
 void initialize() {
+  wake_event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSEXA wc = {};
   wc.cbSize = sizeof wc;
@@ -404,6 +408,24 @@ void process_messages() {
     DispatchMessageA(&message);
   }
 }
+
+void wait_events() {
+  // Input already in the queue counts too, not only what came since the last look; a
+  // fraction of a second at most, in case a wake went astray.
+  MsgWaitForMultipleObjectsEx(wake_event ? 1 : 0, &wake_event, 250, QS_ALLINPUT,
+                              MWMO_INPUTAVAILABLE);
+  process_messages();
+}
+
+void wake() {
+  if (wake_event) SetEvent(wake_event);
+}
+
+// Below the window's thread, as a background job is: on a machine whose processors
+// the copy keeps busy, the window still gets its turn at once.
+void task_started() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); }
+
+void task_step() {}
 
 std::string edit_text(const TEdit& edit) {
   HWND box = static_cast<HWND>(edit.Native);

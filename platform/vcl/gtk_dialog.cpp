@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace vcl::backend {
 namespace {
@@ -242,9 +243,19 @@ DialogResult gtk_open_dialog(const DialogStart& start, std::string& chosen) {
   }
   DialogResult result = DialogResult::kCancel;
   if (response == kResponseAccept) {
-    if (char* name = g.get_filename(dialog)) {
+    std::string name;
+    if (char* given = g.get_filename(dialog)) {
+      name = given;
+      g.g_free(given);
+    }
+    // Confirmed with the location field empty (Ctrl+L opens it so), GTK gives no file,
+    // or the folder: the piece chosen in the list is the one meant.
+    struct stat st;
+    if ((name.empty() || (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) &&
+        !selection.file.empty())
+      name = selection.file;
+    if (!name.empty()) {
       chosen = file_meant(g, name, selection.file);
-      g.g_free(name);
       result = DialogResult::kOk;
     }
   }

@@ -198,4 +198,26 @@ bool ShowAsCp932(const std::string& name) {
          platform::cp932_unreadable_bytes(name) == 0;
 }
 
+int SharePercent(std::uint64_t total, std::uint64_t done) {
+  if (total == 0 || done >= total) return 100;
+  // done * 100 fits up to 184 PB; beyond, the share of whole hundredths is as good.
+  return static_cast<int>(done <= UINT64_MAX / 100 ? done * 100 / total : done / (total / 100));
+}
+
+std::string TaskCaption(const std::string& caption, std::optional<std::uint64_t> total,
+                        std::uint64_t done, bool stopping) {
+  if (stopping) return caption + " - stopping";
+  if (!total) return caption;
+  return caption + " - " + std::to_string(SharePercent(*total, done)) + "%";
+}
+
+std::optional<std::string> NameShownAs(const std::string& shown, const std::vector<std::string>& names,
+                                       const std::function<std::string(const std::string&)>& shown_as) {
+  for (const std::string& name : names)
+    if (name == shown) return name;
+  for (const std::string& name : names)
+    if (shown_as(name) == shown) return name;
+  return std::nullopt;
+}
+
 }  // namespace vcl

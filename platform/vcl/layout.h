@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -102,10 +103,28 @@ int WrapWidth(bool icon, int dpi, int screen_w);
 // fits there; else moved back inside, and to the area's start when it is larger.
 int FitOnScreen(int position, int size, int area_start, int area_size);
 
+// How much of total is done, in whole percent: at most 100, also when the task does
+// more than it announced (a file that grew), and 100 for a task of nothing.
+int SharePercent(std::uint64_t total, std::uint64_t done);
+
+// The main form's title while a task runs: its own caption, then how far the task is
+// as a share of total ("Form1 - 37%", at most 100% when the task does more than it
+// announced), or that it is stopping ("Form1 - stopping"); the caption alone before
+// the task has said how much it will do (total nullopt).
+std::string TaskCaption(const std::string& caption, std::optional<std::uint64_t> total,
+                        std::uint64_t done, bool stopping);
+
 // Whether a file name's bytes are to be shown as code page 932 text: they are not
 // UTF-8 (what a Linux file system names hold) but are whole CP932 characters beyond
 // ASCII, as names made on a Japanese Windows are. The bytes themselves stay as they
 // are for every file operation.
 bool ShowAsCp932(const std::string& name);
+
+// The name among names (a folder's entries, as the file system holds them) that a
+// chooser showed as shown, and the user confirmed so: the name itself, else the one
+// whose shown form (shown_as: code page 932 bytes converted) it is. Nothing when no
+// entry is shown so.
+std::optional<std::string> NameShownAs(const std::string& shown, const std::vector<std::string>& names,
+                                       const std::function<std::string(const std::string&)>& shown_as);
 
 }  // namespace vcl

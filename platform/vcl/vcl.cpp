@@ -2,6 +2,14 @@
 #include "vcl/vcl.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "vcl/backend.h"
 #include "vcl/layout.h"
@@ -126,57 +134,190 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-  backend::message_box(Title, e.what(), backend::BoxIcon::kError);
+  const std::string text = e.what();
+  Synchronize([&] { backend::message_box(Title, text, backend::BoxIcon::kError); });
 }
 
 void ShowMessage(const std::string& text) {
-  backend::message_box(Application->Title, text, backend::BoxIcon::kPlain);
+  Application->Synchronize(
+      [&] { backend::message_box(Application->Title, text, backend::BoxIcon::kPlain); });
 }
+
+// What a task's thread and the window's thread share while the task runs.
+struct TaskState {
+  // Written by the task's thread, read by the window's.
+  std::atomic<bool> begun{false};
+  std::atomic<std::uint64_t> total{0};
+  std::atomic<std::uint64_t> done{0};
+  std::atomic<bool> finished{false};
+  // The task's thread alone: the share it last woke the window's thread for.
+  int announced = -1;
+  // The window's thread alone: the form's own title, and the one it shows now.
+  std::string caption, shown;
+  // No thread could be had: the task runs on the window's thread, which handles the
+  // events between its steps, as often as the task's own thread would be answered.
+  bool inline_run = false;
+  std::chrono::steady_clock::time_point handled;
+  // A call the task's thread waits to have run on the window's thread (Synchronize).
+  std::mutex mutex;
+  std::condition_variable answered;
+  const std::function<void()>* call = nullptr;
+  std::exception_ptr call_failure;
+};
 
 namespace {
 
-// Often enough that a stop is answered at once (within a hundredth of a second, a tenth
-// being what a person notices), the window repaints smoothly, and Windows never takes
-// it for hung; a look for events costs microseconds.
+// On a task's own thread, its state; elsewhere nullptr.
+thread_local TaskState* running_task = nullptr;
+
+// Handled this often while a task runs on the window's own thread: a stop is answered
+// within a hundredth of a second, a tenth being what a person notices.
 constexpr auto kHandleEvery = std::chrono::milliseconds(10);
+
+// The title as the task and the user's requests have it now; set where it changed.
+void show_progress(TaskState& state) {
+  TForm* form = Application->MainForm;
+  if (!form) return;
+  const bool begun = state.begun.load();
+  const std::optional<std::uint64_t> total =
+      begun ? std::optional<std::uint64_t>(state.total.load()) : std::nullopt;
+  const std::string title = TaskCaption(state.caption, total, state.done.load(),
+                                        Application->Stop() != TApplication::StopRequest::kNone);
+  if (title == state.shown) return;
+  state.shown = title;
+  form->SetCaption(title);
+}
+
+// Runs the call the task's thread waits for, if any, and lets the task go on.
+void run_waiting_call(TaskState& state) {
+  const std::function<void()>* call = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    call = state.call;
+  }
+  if (!call) return;
+  std::exception_ptr failure;
+  try {
+    (*call)();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  {
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.call = nullptr;
+    state.call_failure = failure;
+  }
+  state.answered.notify_all();
+}
+
+// At each step of a task: the window's thread gets its turn.
+void take_step(TaskState& state) {
+  if (!state.inline_run) {
+    backend::task_step();
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (now - state.handled < kHandleEvery) return;
+  state.handled = now;
+  backend::process_messages();
+  show_progress(state);
+}
 
 }  // namespace
 
-TProgress::TProgress(std::uint64_t total)
-    : total_(total), handled_(std::chrono::steady_clock::now()) {
-  if (Application->busy_++ == 0) Application->stop_ = TApplication::StopRequest::kNone;
-  if (TForm* form = Application->MainForm) {
-    caption_ = form->Caption();
+void TApplication::RequestStop(StopRequest request) {
+  if (busy_ == 0 || request <= stop_.load()) return;
+  stop_ = request;
+  // Said at once: the task hears it only at its next step, which a slow disk may hold.
+  if (task_) show_progress(*task_);
+}
+
+void TApplication::Synchronize(const std::function<void()>& call) {
+  TaskState* state = running_task;
+  if (!state) {
+    call();
+    return;
+  }
+  std::unique_lock<std::mutex> lock(state->mutex);
+  state->call = &call;
+  backend::wake();
+  state->answered.wait(lock, [state] { return state->call == nullptr; });
+  if (std::exception_ptr failure = std::exchange(state->call_failure, nullptr))
+    std::rethrow_exception(failure);
+}
+
+void TApplication::RunTask(const std::function<void(TTask& task)>& work) {
+  TaskState state;
+  TTask task(state);
+  TaskState* const outer = task_;
+  if (busy_++ == 0) stop_ = StopRequest::kNone;
+  task_ = &state;
+  TForm* const form = MainForm;
+  if (form) {
+    state.caption = state.shown = form->Caption();
     backend::set_busy(*form, true);
   }
+  std::exception_ptr failure;
+  const auto run = [&] {
+    try {
+      work(task);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  };
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      running_task = &state;
+      backend::task_started();
+      run();
+      state.finished = true;
+      backend::wake();
+    });
+  } catch (const std::system_error&) {
+    state.inline_run = true;
+  }
+  if (worker.joinable()) {
+    // Nothing below throws: the event handlers that run here catch what they raise.
+    for (;;) {
+      run_waiting_call(state);
+      show_progress(state);
+      if (state.finished) break;
+      backend::wait_events();
+    }
+    worker.join();
+  } else {
+    run();
+  }
+  task_ = outer;
+  backend::process_messages();
+  if (form) {
+    form->SetCaption(state.caption);
+    backend::set_busy(*form, false);
+  }
+  --busy_;
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TTask::Begin(std::uint64_t total) {
+  state_.total = total;
+  state_.begun = true;
   Step(0);
 }
 
-void TProgress::Step(std::uint64_t done) {
-  done_ = done;
-  // A task may do more than it announced (a file that grew): the title stops at 100%.
-  const int percent = total_ && done < total_ ? static_cast<int>(done * 100 / total_) : 100;
-  const auto now = std::chrono::steady_clock::now();
-  if (percent != percent_) {
-    percent_ = percent;
-    if (TForm* form = Application->MainForm)
-      form->SetCaption(caption_ + " - " + std::to_string(percent) + "%");
-  } else if (now - handled_ < kHandleEvery) {
-    return;
+void TTask::Step(std::uint64_t done) {
+  state_.done = done;
+  const int percent = SharePercent(state_.total.load(), done);
+  if (percent != state_.announced) {
+    state_.announced = percent;
+    if (!state_.inline_run) backend::wake();
   }
-  handled_ = now;
-  backend::process_messages();
+  take_step(state_);
 }
 
-void TProgress::End() {
-  if (ended_) return;
-  ended_ = true;
-  backend::process_messages();
-  if (TForm* form = Application->MainForm) {
-    form->SetCaption(caption_);
-    backend::set_busy(*form, false);
-  }
-  --Application->busy_;
+bool TTask::StopRequested() {
+  take_step(state_);
+  return Application->stop_.load() != TApplication::StopRequest::kNone;
 }
 
 namespace backend {

@@ -7,7 +7,7 @@
 // Texts are byte strings, passed to the backend unchanged.
 #pragma once
 
-#include <chrono>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -64,6 +64,9 @@ struct FormResource {
   // the first of them has the focus when the window opens.
   std::vector<ComponentResource> components;
 };
+
+struct TaskState;
+class TTask;
 
 class TObject {
  public:
@@ -215,62 +218,57 @@ class TApplication : public TComponent {
   std::string Title;
   TForm* MainForm = nullptr;
 
-  // True while a TProgress lives: clicks and keys on the windows are ignored, but for
-  // the requests to stop the task.
+  // True while a task runs (RunTask): clicks and keys on the windows are ignored, but
+  // for the requests to stop the task.
   bool Busy() const { return busy_ > 0; }
 
   // What the user asked of the task under way: nothing, to stop it (Escape), or to stop
   // it and close the main form (its close box, EXIT). Kept until the next task starts.
   enum class StopRequest { kNone, kStop, kStopAndClose };
-  StopRequest Stop() const { return stop_; }
-  void RequestStop(StopRequest request) {
-    if (busy_ > 0 && request > stop_) stop_ = request;
-  }
+  StopRequest Stop() const { return stop_.load(); }
+  // From the window's thread, while a task runs: the task hears it at its next step,
+  // and the main form's title says at once that the task is stopping.
+  void RequestStop(StopRequest request);
+
+  // Runs work on a thread of its own and handles the windows' events meanwhile, as a
+  // VCL program's worker thread runs beside its message loop; returns once work has
+  // returned, and throws what escaped it. While it runs, the busy cursor shows over the
+  // main form, the windows are repainted, clicks and keys on them are ignored (but for
+  // the ways to stop), and the main form's title tells how far the task is ("Form1 -
+  // 37%") or that it is stopping ("Form1 - stopping"). The title and cursor are given
+  // back at the end, once the events that came meanwhile were handled as the task's:
+  // a close asked at its very end is a request to close once the task's outcome is
+  // shown, never a click lost to a message box.
+  void RunTask(const std::function<void(TTask& task)>& work);
+
+  // Runs call on the window's thread and returns when it has: a task's thread shows a
+  // message box this way. From the window's thread itself, call runs at once.
+  void Synchronize(const std::function<void()>& call);
 
  private:
-  friend class TProgress;
+  friend class TTask;
   int busy_ = 0;
-  StopRequest stop_ = StopRequest::kNone;
+  std::atomic<StopRequest> stop_{StopRequest::kNone};
+  TaskState* task_ = nullptr;  // the task under way, for the window's thread
 };
 
 extern TApplication* Application;
 
-// Keeps the windows alive through a long task that runs inside an event handler, as a
-// VCL program calls Application->ProcessMessages() between the task's steps. While
-// it lives, the busy cursor shows over the main form, the windows are repainted,
-// clicks and keys on them are ignored, and the main form's title tells how far the
-// task is ("Form1 - 37%"). End, or the destructor, gives the title and cursor back.
-class TProgress {
+// What a task sees of the windows while it runs (TApplication::RunTask). For the task's
+// own thread; each call is cheap enough for every block of a copy.
+class TTask {
  public:
-  explicit TProgress(std::uint64_t total);
-  ~TProgress() { End(); }
-  TProgress(const TProgress&) = delete;
-  TProgress& operator=(const TProgress&) = delete;
-
-  // done of total is finished. Cheap enough to call after every block of a copy: the
-  // title changes only when the percentage does, and events are handled at most
-  // every few hundredths of a second besides.
+  explicit TTask(TaskState& state) : state_(state) {}
+  // The task will do total units of work in all.
+  void Begin(std::uint64_t total);
+  // done units are finished: the title shows the share when it changes.
   void Step(std::uint64_t done);
-  // Handles the windows' events as Step does, without progress: for a long step that
-  // reports none (a flush to the disk).
-  void Poll() { Step(done_); }
   // Whether the user asked the task to stop: it should end at its next step, leaving
-  // things as they were.
-  bool StopRequested() const { return Application->Stop() != TApplication::StopRequest::kNone; }
-  // Gives the title and cursor back. The events that came since the last step are
-  // handled first, still as the task's: a close asked at its very end is a request to
-  // close once the task's outcome is shown, never a click lost to a message box.
-  void End();
+  // things as they were. A read of what the window's thread set, never a wait for it.
+  bool StopRequested();
 
  private:
-  void Show(int percent);
-
-  std::uint64_t total_;
-  std::uint64_t done_ = 0;
-  int percent_ = -1;
-  bool ended_ = false;
-  std::string caption_;  // the main form's own title, given back at the end
-  std::chrono::steady_clock::time_point handled_;
+  TaskState& state_;
 };
 
 // A modal message box with the text and one OK button, no icon, centred on the

@@ -1,7 +1,6 @@
 #include "joinpieces.h"
 
 #include <cstdio>
-#include <memory>
 #include <new>
 
 #include "engine.h"
@@ -12,24 +11,21 @@
 namespace restore {
 namespace {
 
-// Each piece's name followed by a blank on standard output, and the percentage in the
-// window's title. Standard output is not checked: nobody reads it, and a closed one
-// must not stop a restore.
+// Each piece's name followed by a blank on standard output, and the share done in the
+// window's title. Asked from the restore's own thread: the window's thread answers the
+// user meanwhile, and a stop is a flag it set, read here at the restore's next step.
+// Standard output is not checked: nobody reads it, and a closed one must not stop a
+// restore.
 class WindowProgress : public Progress {
  public:
-  void begin(std::uint64_t total) override { title_ = std::make_unique<vcl::TProgress>(total); }
+  explicit WindowProgress(vcl::TTask& task) : task_(task) {}
+  void begin(std::uint64_t total) override { task_.Begin(total); }
   void piece(const std::string& name) override { std::printf("%s ", name.c_str()); }
-  void copied(std::uint64_t done) override { title_->Step(done); }
-  // Asked between the steps of the copy and of the flush after it: the windows answer
-  // their events here too, so that a long flush neither freezes them nor loses a stop.
-  bool stop_requested() override {
-    if (!title_) return false;
-    title_->Poll();
-    return title_->StopRequested();
-  }
+  void copied(std::uint64_t done) override { task_.Step(done); }
+  bool stop_requested() override { return task_.StopRequested(); }
 
  private:
-  std::unique_ptr<vcl::TProgress> title_;
+  vcl::TTask& task_;
 };
 
 void show(const Outcome& outcome) {
@@ -53,10 +49,16 @@ int joinpieces() { return restore_pieces(inputfile); }
 int restore_pieces(const std::string& base_name) {
   Outcome outcome;
   try {
-    WindowProgress progress;
-    outcome = restore_set(base_name, progress);
+    // The copy, the flush and the folder's sync wait on the disk: on a thread of their
+    // own, so that the window never does.
+    vcl::Application->RunTask([&](vcl::TTask& task) {
+      WindowProgress progress(task);
+      outcome = restore_set(base_name, progress);
+    });
   } catch (const std::bad_alloc&) {
-    outcome = {Status::kMemoryShortage, base_name, 0, {}};
+    outcome = Outcome();
+    outcome.status = Status::kMemoryShortage;
+    outcome.file = base_name;
   }
   show(outcome);
   return outcome.status == Status::kRestored ? 0 : 1;

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # knitbox end to end: the real FLTK window on a headless display, driven with xdotool
 # as a user would. Usage: knitbox_e2e.sh KNITBOX USE_FLTK_CHOOSER DROP_FROM_A_CLOSED_WINDOW
-# X_STOP_PROBE PAUSE_AT_COPY
+# X_STOP_PROBE PAUSE_AT_COPY X_FRAME_TIME
 set -euo pipefail
 knitbox=$1
 use_fltk_chooser=$2
 drop_from_a_closed_window=$3
 export STOP_PROBE=$4
 pause_at_copy=$5
+frame_time=$6
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
 # The sanitizer build checks our code; the font libraries under FLTK keep some memory
@@ -43,6 +44,16 @@ expect_message() {
 }
 
 make_pieces "$work"
+
+# 0b. The form is whole the moment it appears: its client area is never black and not
+# resized after its first frame (grabbed every 2 ms from the map until it settles).
+for round in 1 2 3; do
+  read -r mapped drawn black resized < <(cd "$work" && "$frame_time" "$knitbox") ||
+    fail "no window to time"
+  [ "$black" = 0.0 ] || fail "round $round: the client area was black for $black ms after the map"
+  [ "$resized" = 0 ] || fail "round $round: the form was resized after its first frame"
+  check "round $round: mapped at $mapped ms, whole at $drawn ms, never black, never resized"
+done
 
 # 1. EXEC before FILE; FILE, a piece, EXEC; then EXIT ends with status 0. knitbox
 # starts in the pieces' folder, where the dialog opens.
@@ -84,6 +95,24 @@ cmp "$work/$long" "$work/long.kept" || fail "restored file differs with standard
 end_window exit
 check "standard output closed: restored, message shown, status 0"
 
+# 3b. FLTK's own chooser shows a code page 932 name as its Japanese, in the list and in
+# the name field, and the name confirmed so is the file of those bytes.
+mkdir -p "$work/cp932-fltk"
+name=$(printf '\x83\x65\x83\x58\x83\x67')  # テスト in code page 932
+printf 'cp932 set' >"$work/cp932-fltk/$name.01"
+printf 'other' >"$work/cp932-fltk/other.01"
+cd "$work/cp932-fltk"
+start_window "$knitbox" "$work/cp932-fltk/$name.01"
+click "$win" 108 100  # FILE
+dialog=$(wait_window Open) || fail "FILE opened no dialog"
+wait_focus "$dialog" || fail "the dialog did not get the focus"
+xdotool key Return  # the piece given at start, preselected: shown as テスト.01
+wait_gone Open || fail "Return did not confirm the chooser"
+click "$win" 216 100  # EXEC
+expect_message '"FILE RESTORED\012SIZE =9 BYTES"'
+end_window exit
+check "FLTK's chooser: a code page 932 piece shown converted is taken by its bytes"
+
 # 4. Keys and size as a form has them. FILE has the focus at start; Space and Enter
 # both press it; Escape does nothing, since the form has no cancel button. Then a
 # long restore, of 300 MiB in /dev/shm, where this window starts.
@@ -109,6 +138,13 @@ held=(env LD_PRELOAD="$pause_at_copy" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asa
 for way in escape alt+F4 exit; do
   check_stop "$way" "$work/stop/big" "${held[@]}" PAUSE_AT_COPY=3 "$knitbox" big.01
   check_stop "$way" "$work/stop/big" "${held[@]}" PAUSE_AT_SYNC=2 "$knitbox" big.01
+done
+# A flush part the disk holds for two seconds (another program writing, a slow disk):
+# the window says at once that the restore is stopping, and the restore ends after it.
+export PAUSE_HELD=$work/held
+for way in escape close; do
+  check_held_stop "$way" "$work/stop/big" "${held[@]}" PAUSE_AT_SYNC=2 PAUSE_THREAD_MS=2000 \
+    "$knitbox" big.01
 done
 rm -rf "$work/stop"
 
@@ -240,6 +276,22 @@ click "$win" 216 100  # EXEC
 expect_message '"FILE RESTORED\012SIZE =8 BYTES"'
 end_window exit
 check "the dialog opened with the last piece selected, modal, and kept the focus"
+
+# 9a. A piece chosen in the desktop's list, then confirmed from the location field
+# (Ctrl+L opens it empty on a fresh profile): the piece chosen in the list is taken.
+start_window "$knitbox" "$work/two/b.01"
+click "$win" 108 100  # FILE
+dialog=$(wait_window Open) || fail "FILE opened no dialog"
+wait_focus "$dialog" || fail "the dialog did not get the focus"
+# GTK lists the folder in the background: Home chooses the first row once it is
+# there (two files, listed well within two seconds at a load of 12).
+sleep 2
+xdotool key Home ctrl+l Return
+wait_gone Open || fail "Return in the empty location field did not confirm the dialog"
+click "$win" 216 100  # EXEC
+expect_message '"FILE RESTORED\012SIZE =4 BYTES"'
+end_window exit
+check "a piece chosen in the list and confirmed from the empty location field is taken"
 
 # 9b. A piece with a code page 932 name, chosen in the desktop's dialog in the mode
 # that shows a location field (GTK keeps it once the user has typed a path there): the

@@ -1,14 +1,18 @@
 // How soon knitbox's window answers a stop, from X events rather than polling, so that
 // the figure is the program's and not a poller's:
-//   x_stop_probe WINDOW escape|close PERCENT
+//   x_stop_probe WINDOW escape|close|exit PERCENT
 //     waits until the window's title shows a restore at PERCENT% or more ("Form1 -
-//     31%"), asks it to stop (an Escape key press, or the window manager's close
-//     message, as the close box and Alt+F4 send it), and prints the milliseconds until
-//     it answered: its title back to "Form1" (escape) or the window unmapped (close).
+//     31%"), asks it to stop (an Escape key press; the window manager's close message,
+//     as the close box and Alt+F4 send it; a click on EXIT, at its place in the form
+//     at 96 dpi), and prints the milliseconds until it answered, then until the
+//     restore had ended.
 //   x_stop_probe WINDOW form1|gone PID
 //     for a process held stopped (SIGSTOP) with the request already queued: lets it go
-//     on (SIGCONT) and prints the milliseconds until the window answered so.
-// Gives up with status 1 after 60 s. Used by the window test and bench/window_stop.sh.
+//     on (SIGCONT) and prints the same two figures.
+// Answered: the title says the restore is stopping ("Form1 - stopping"), is the form's
+// own again, or the window is gone. Ended: the title is the form's own again (escape,
+// form1) or the window is gone (close, exit, gone). Gives up with status 1 after 60 s. Used by
+// the window test and bench/window_stop.sh.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,6 +22,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,24 +36,29 @@ double now_ms() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// The title is exactly form (percent < 0), or shows percent% or more.
-bool title_is(Display* d, Window w, const std::string& form, int percent) {
+// The window's title, or "" when it has none.
+std::string title_of(Display* d, Window w) {
   XTextProperty p;
-  bool found = false;
+  std::string title;
   if (XGetWMName(d, w, &p) && p.value) {
-    const char* title = reinterpret_cast<const char*>(p.value);
-    const char* dash = strstr(title, " - ");
-    found = percent < 0 ? form == title : dash && atoi(dash + 3) >= percent;
+    title = reinterpret_cast<const char*>(p.value);
     XFree(p.value);
   }
-  return found;
+  return title;
+}
+
+// The title shows a restore at percent% or more.
+bool at_percent(const std::string& title, int percent) {
+  const std::size_t dash = title.find(" - ");
+  return dash != std::string::npos && std::isdigit(static_cast<unsigned char>(title[dash + 3])) &&
+         atoi(title.c_str() + dash + 3) >= percent;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    fprintf(stderr, "usage: x_stop_probe WINDOW escape|close PERCENT, or WINDOW form1|gone PID\n");
+    fprintf(stderr, "usage: x_stop_probe WINDOW escape|close|exit PERCENT, or WINDOW form1|gone PID\n");
     return 2;
   }
   Display* d = XOpenDisplay(nullptr);
@@ -56,13 +66,15 @@ int main(int argc, char** argv) {
   const Window w = static_cast<Window>(strtoul(argv[1], nullptr, 0));
   const std::string way = argv[2];
   const bool escape = way == "escape" || way == "form1";
-  const bool ask = way == "escape" || way == "close";
+  const bool ask = way == "escape" || way == "close" || way == "exit";
   alarm(60);  // a window that never answers fails the caller, which says so
+  // A title asked for just as the window goes is no title: not an end of the probe.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   XSelectInput(d, w, PropertyChangeMask | StructureNotifyMask);
   XSync(d, False);
   XEvent e;
   if (ask) {
-    while (!title_is(d, w, "", atoi(argv[3]))) XNextEvent(d, &e);
+    while (!at_percent(title_of(d, w), atoi(argv[3]))) XNextEvent(d, &e);
   }
   const double asked = now_ms();
   if (!ask) {
@@ -79,6 +91,21 @@ int main(int argc, char** argv) {
     XSendEvent(d, w, True, KeyPressMask, reinterpret_cast<XEvent*>(&k));
     k.type = KeyRelease;
     XSendEvent(d, w, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&k));
+  } else if (way == "exit") {
+    XButtonEvent b;
+    memset(&b, 0, sizeof b);
+    b.type = ButtonPress;
+    b.display = d;
+    b.window = w;
+    b.root = DefaultRootWindow(d);
+    b.same_screen = True;
+    b.x = 316;  // EXIT
+    b.y = 100;
+    b.button = Button1;
+    XSendEvent(d, w, True, ButtonPressMask, reinterpret_cast<XEvent*>(&b));
+    b.type = ButtonRelease;
+    b.state = Button1Mask;
+    XSendEvent(d, w, True, ButtonReleaseMask, reinterpret_cast<XEvent*>(&b));
   } else {
     XEvent m;
     memset(&m, 0, sizeof m);
@@ -91,11 +118,17 @@ int main(int argc, char** argv) {
     XSendEvent(d, w, False, NoEventMask, &m);
   }
   XFlush(d);
+  double answered = -1;
   for (;;) {
     XNextEvent(d, &e);
-    if (escape && e.type == PropertyNotify && title_is(d, w, "Form1", -1)) break;
-    if (!escape && (e.type == UnmapNotify || e.type == DestroyNotify)) break;
+    const bool gone = e.type == UnmapNotify || e.type == DestroyNotify;
+    std::string title;
+    if (e.type == PropertyNotify) title = title_of(d, w);
+    const bool form1 = title == "Form1";
+    if (answered < 0 && (gone || form1 || title.find(" - stopping") != std::string::npos))
+      answered = now_ms();
+    if (escape ? form1 : gone) break;
   }
-  printf("%.0f\n", now_ms() - asked);
+  printf("%.0f %.0f\n", answered - asked, now_ms() - asked);
   return 0;
 }

@@ -36,8 +36,16 @@
 #                      holds itself at a chosen point of the restore (pause_at_copy's
 #                      SIGSTOP): the request waits in its queue, and the answer is
 #                      timed from the moment it goes on, from X events, within
-#                      STOP_LIMIT_MS (250 by default); without, from the title's
-#                      percentage, polled, within 1,000 ms
+#                      STOP_LIMIT_MS (100 by default): the title says "stopping", or
+#                      the window is gone (a stop answered later is made once more,
+#                      and fails when late again: over_the_promise); without, polled
+#                      from the title and the window's state, within 1,000 ms
+#   check_held_stop WAY NAME CMD...   as check_stop for WAY escape or close, with CMD
+#                      holding the restore's thread alone inside one system call
+#                      for seconds (pause_at_copy's PAUSE_THREAD_MS; PAUSE_HELD names
+#                      the file it makes then): the window answers within
+#                      STOP_LIMIT_MS all the same (the probe asks, from X events), and
+#                      the restore ends once the call returns
 
 _x_pids=()
 
@@ -284,7 +292,7 @@ check_progress() {
 }
 
 check_stop() {
-  local way=$1 name=$2 started stopped status=0 text took
+  local way=$1 name=$2 started stopped status=0 text took ended=
   shift 2
   printf 'old NAME' >"$name"
   start_window "$@"
@@ -308,7 +316,13 @@ check_stop() {
     # way); the probe lets the process go on.
     local answer=gone
     [ "$way" = escape ] && answer=form1
-    took=$("$STOP_PROBE" "$win" "$answer" "$pid") || fail "$way: the window did not answer within 60 s"
+    read -r took ended < <("$STOP_PROBE" "$win" "$answer" "$pid") ||
+      fail "$way: the window did not answer within 60 s"
+  else
+    # Polled: the title says "stopping" or is the form's own again, or the window is gone.
+    wait_for "the window's answer" eval 'xprop -id "$win" WM_NAME 2>/dev/null |
+      grep -Eq "= \"Form1( - stopping)?\"\$" || ! xwininfo -id "$win" 2>/dev/null | grep -q IsViewable'
+    took=$(($(now_ms) - started))
   fi
   if [ "$way" = escape ]; then
     # The restore has ended when the title is the form's own again.
@@ -335,13 +349,59 @@ check_stop() {
   [ "$(cat "$name")" = "old NAME" ] || fail "$way during a restore changed NAME"
   ! ls -a "$(dirname "$name")" | grep -q '^knitbox-' || fail "$way during a restore left a file"
   if [ -n "${STOP_PROBE:-}" ]; then
-    # Typically a few tens of milliseconds; the kernel may hold a writer up to 200 ms
-    # when dirty pages pile up (as the copy of gigabytes of zeros makes them), and the
-    # copy step under way finishes first.
-    [ "$took" -le "${STOP_LIMIT_MS:-250}" ] || fail "$way took $took ms to be answered"
+    # The window's thread never waits on the disk: whatever the restore's thread is
+    # held in, the title says "stopping" (or the window goes) within the promise.
+    if [ "$took" -gt "${STOP_LIMIT_MS:-100}" ]; then
+      over_the_promise "$way" "$took" check_stop "$way" "$name" "$@"
+      return
+    fi
   else
-    took=$((stopped - started))
-    [ "$took" -le 1000 ] || fail "$way took $took ms to stop the restore"
+    # Polled through xprop and xwininfo, each a process of its own: their time counts.
+    [ "$took" -le 1000 ] || fail "$way took $took ms to be answered"
+    ended=$((stopped - started))
   fi
-  check "$way stopped the restore, answered in $took ms: NAME as it was, nothing left"
+  check "$way stopped the restore, answered in $took ms${ended:+, ended in $ended ms}: NAME as it was, nothing left"
+}
+
+check_held_stop() {
+  local way=$1 name=$2 took ended status=0 text
+  shift 2
+  printf 'old NAME' >"$name"
+  rm -f "$PAUSE_HELD"
+  start_window "$@"
+  wait_focus "$win" || fail "the window did not get the focus"
+  click "$win" 216 100  # EXEC
+  wait_for "the hold of the restore's thread" test -e "$PAUSE_HELD" || fail "the restore was not held"
+  read -r took ended < <("$STOP_PROBE" "$win" "$way" 0) || fail "$way: the window did not answer within 60 s"
+  if [ "$way" = escape ]; then
+    text=$(dismiss_message)
+    case $text in
+      '"RESTORE STOPPED\012'*'\012FILE NOT RESTORED"') ;;
+      *) fail "Escape during a held restore showed $text" ;;
+    esac
+    end_window exit
+  else
+    WINDOW_WAIT_SECONDS=$((${WINDOW_WAIT_SECONDS:-60} * 2)) wait_ended "$pid" "$way" || status=$?
+    [ "$status" -eq 0 ] || fail "$way during a held restore ended the program with status $status"
+  fi
+  [ "$(cat "$name")" = "old NAME" ] || fail "$way during a held restore changed NAME"
+  ! ls -a "$(dirname "$name")" | grep -q '^knitbox-' || fail "$way during a held restore left a file"
+  if [ "$took" -gt "${STOP_LIMIT_MS:-100}" ]; then
+    over_the_promise "$way" "$took" check_held_stop "$way" "$name" "$@"
+    return
+  fi
+  check "$way answered in $took ms while the restore's thread was held; it ended in $ended ms: NAME as it was, nothing left"
+}
+
+# A stop answered later than the promise, once: the promise is of the median and the
+# 95th percentile, and on a machine at load 12 the scheduler alone may keep the
+# window's thread, the X server and the probe from their turns for longer than 100 ms
+# now and then. The same stop is made again; a window that waits on anything of its
+# own (the disk, the restore) misses it again and fails.
+over_the_promise() {
+  local way=$1 took=$2
+  shift 2
+  [ -z "${_stop_again:-}" ] || fail "$way took $took ms to be answered, twice over ${STOP_LIMIT_MS:-100} ms"
+  echo "NOTE: $way took $took ms to be answered; the same stop once more"
+  _stop_again=yes "$@"
 }

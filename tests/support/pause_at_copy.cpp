@@ -3,12 +3,15 @@
 // point of the restore, whatever the file system (a clone may copy gigabytes at once),
 // and let it go on with SIGCONT; or (PAUSE_AT_SYNC) at a part of the final flush. Each
 // copy call's number goes to the file PAUSE_CALLS, if named, for a test to tell how
-// many calls came after the pause.
+// many calls came after the pause. With PAUSE_THREAD_MS, only the calling thread is
+// held there, that many milliseconds, as a slow disk holds it, while the rest of the
+// process goes on; the file PAUSE_HELD, if named, is made as the hold begins.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +21,22 @@
 namespace {
 
 int calls = 0;
+
+void hold() {
+  const char* ms = std::getenv("PAUSE_THREAD_MS");
+  if (!ms) {
+    kill(getpid(), SIGSTOP);
+    return;
+  }
+  if (const char* mark = std::getenv("PAUSE_HELD")) {
+    const int fd = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) close(fd);
+  }
+  const long held = std::atol(ms);
+  struct timespec t = {held / 1000, (held % 1000) * 1000000};
+  while (nanosleep(&t, &t) != 0) {
+  }
+}
 
 void count_and_maybe_pause() {
   ++calls;
@@ -31,7 +50,7 @@ void count_and_maybe_pause() {
     }
   }
   const char* at = std::getenv("PAUSE_AT_COPY");
-  if (at && std::atoi(at) == calls) kill(getpid(), SIGSTOP);
+  if (at && std::atoi(at) == calls) hold();
 }
 
 template <typename Function>
@@ -58,7 +77,7 @@ extern "C" ssize_t sendfile(int out, int in, off_t* at, size_t size) {
 extern "C" int sync_file_range(int fd, off64_t at, off64_t size, unsigned int flags) {
   static int parts = 0;
   const char* at_part = std::getenv("PAUSE_AT_SYNC");
-  if (at_part && std::atoi(at_part) == ++parts) kill(getpid(), SIGSTOP);
+  if (at_part && std::atoi(at_part) == ++parts) hold();
   using Real = int (*)(int, off64_t, off64_t, unsigned int);
   return next<Real>("sync_file_range")(fd, at, size, flags);
 }
