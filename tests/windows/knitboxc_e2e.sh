@@ -9,7 +9,12 @@ set -euo pipefail
 exe=$(realpath "$1")
 wine=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
+# The prefix's wine server is kept up while this script runs its programs one after
+# another: left to itself it ends 3 s after its last program, and one that connects in
+# that moment is dropped ("wine client error: recvmsg: Connection reset by peer").
+# It holds only this script's files, never the test's output, and ends with it.
+"$WINESERVER" -p </dev/null >/dev/null 2>&1
 fail() {
   echo "FAIL: $*" >&2
   exit 1
