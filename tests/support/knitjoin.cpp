@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   vcl::scripted::script().echo = true;
+  // The restore's thread and this one run side by side, as beside a real window: in
+  // turns, each stop question would wait for this thread, which a busy machine may
+  // keep for milliseconds, among them the moment the finished file has its name.
+  vcl::scripted::script().steps_in_turn = false;
   restore::set_editz_message(vcl::ShowMessage);
   int result = restore::restore_pieces(argv[1]);
   std::printf("[result] %d\n", result);
