@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "editz.h"
+#include "files/faults_scripted.h"
 #include "support/subprocess.h"
 #include "support/restore_run.h"
 
@@ -101,24 +102,34 @@ TEST(Restore, ASetWithAGapIsRefusedBeforeNameIsTouched) {
       {"a split -d set without its 01", {".00", ".02"}, ".01"},
       {"a later piece that cannot be read is there all the same", {".01", ".03/"}, ".02"},
   };
-  for (const auto& c : kCases) {
-    TempDir dir;
-    const std::string base = dir / "photo.tif";
-    write_file(base, "old NAME");
-    for (const std::string& suffix : c.suffixes) {
-      if (suffix.back() == '/')
-        fs::create_directory(base + suffix.substr(0, suffix.size() - 1));
-      else
-        write_file(base + suffix, suffix);
+  // The later pieces are found in the folder's list, or, where the folder cannot be
+  // read but only searched, by looking at each name.
+  for (const bool listed : {true, false}) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(listed ? "the folder listed" : "the folder searched only");
+      TempDir dir;
+      const std::string base = dir / "photo.tif";
+      write_file(base, "old NAME");
+      for (const std::string& suffix : c.suffixes) {
+        if (suffix.back() == '/')
+          fs::create_directory(base + suffix.substr(0, suffix.size() - 1));
+        else
+          write_file(base + suffix, suffix);
+      }
+      const Strings before = testing_support::folder_names(dir.path());
+      platform::faults::reset();
+      if (!listed) platform::faults::fail_always(platform::faults::Step::kListFolder);
+      Restore r = restore(base);
+      const bool looked_up = platform::faults::calls(platform::faults::Step::kListFolder) > 0;
+      platform::faults::reset();
+      EXPECT_TRUE(looked_up) << c.name;
+      EXPECT_EQ(r.messages_and_result(),
+                (Strings{"READ ERROR\n" + base + c.missing + "\nFILE NOT RESTORED", "result 1"}))
+          << c.name;
+      EXPECT_EQ(r.progress, "") << c.name << ": no piece is read";
+      EXPECT_EQ(read_file(base), "old NAME") << c.name;
+      EXPECT_EQ(testing_support::folder_names(dir.path()), before) << c.name;
     }
-    const Strings before = testing_support::folder_names(dir.path());
-    Restore r = restore(base);
-    EXPECT_EQ(r.messages_and_result(),
-              (Strings{"READ ERROR\n" + base + c.missing + "\nFILE NOT RESTORED", "result 1"}))
-        << c.name;
-    EXPECT_EQ(r.progress, "") << c.name << ": no piece is read";
-    EXPECT_EQ(read_file(base), "old NAME") << c.name;
-    EXPECT_EQ(testing_support::folder_names(dir.path()), before) << c.name;
   }
 }
 

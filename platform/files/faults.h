@@ -20,6 +20,7 @@ enum class Step {
   kGiveOwner,        // giving the new file the old one's owner and group (as if over quota)
   kGiveAttribute,    // giving the new file one extended attribute (as if the disk were full)
   kGiveFlags,        // giving the new file the old one's inode flags (as if refused)
+  kListFolder,       // reading the pieces' folder (as if it could be searched, not read)
   kSteps,            // how many there are
 };
 

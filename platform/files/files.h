@@ -33,7 +33,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "files/result.h"
 
@@ -109,6 +111,12 @@ PieceLook find_piece(const std::string& path, OpenFile& piece);
 // Opens a piece that find_piece checked; kPieceChanged unless it is still the same
 // file, of the same size (or still of a size the system does not know).
 Result reopen_piece(const std::string& path, OpenFile& piece);
+
+// The names in path's folder (folder_of) that start with prefix, read at once, or none where the
+// folder cannot be listed (searchable but not readable, say): a question about
+// thousands of possible names is then one read of the folder, not thousands of looks.
+// A name listed may still be gone, and one not listed made since, as with any look.
+std::optional<std::vector<std::string>> names_starting(const std::string& path, const std::string& prefix);
 
 // The output of one restore, from the look at its name to the rename over it (the
 // steps above). Where the new file needs a name, it is kTemporaryPrefix + 8

@@ -4,12 +4,14 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "editz.h"
 #include "engine_texts.h"
 #include "piece_name.h"
 #include "files/files.h"
+#include "files/paths.h"
 
 namespace restore {
 namespace {
@@ -72,16 +74,23 @@ bool piece_is_there(const std::string& name) {
 // Whether any piece numbered after n is there: a set with such a piece and without n
 // is not whole. Looked for: the rest of n's run, and the next run (split's widened
 // numbers after 89, or the next width of them), each as far as a gap anyone would make.
-// None when EDITZ had no memory.
+// That is up to thousands of names, so the folder is read once and only a name it
+// lists is looked at (each name where it cannot be read). None when EDITZ had no
+// memory.
 std::optional<bool> later_piece_exists(const std::string& base_name, PieceNumber n, bool widened,
                                        bool decided) {
   constexpr int kLookedAhead = 10000;
+  const std::string leaf = platform::file_name_of(base_name);
+  const auto listed = platform::names_starting(base_name, leaf + ".");
+  const std::unordered_set<std::string> in_folder =
+      listed ? std::unordered_set<std::string>(listed->begin(), listed->end()) : std::unordered_set<std::string>{};
   auto look_from = [&](std::optional<PieceNumber> k, bool along_widened) -> std::optional<bool> {
     const int width = k ? k->width : 0;
     for (int looked = 0; k && k->width == width && looked < kLookedAhead; ++looked) {
       const auto name = piece_name(base_name, *k);
       if (!name) return std::nullopt;
-      if (piece_is_there(*name)) return true;
+      const bool may_be_there = !listed || in_folder.count(name->substr(base_name.size() - leaf.size())) > 0;
+      if (may_be_there && piece_is_there(*name)) return true;
       k = next_number(*k, along_widened);
     }
     return false;

@@ -1,6 +1,7 @@
 // The pieces and the copy on Linux: open(2) with O_NONBLOCK, so that a named pipe is
 // refused instead of waited for; fstat(2) on the open descriptor, so that the file
 // checked is the file read; the copy handed to the kernel where it can do it.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "files/faults.h"
 #include "files/files.h"
 #include "files/linux/system.h"
+#include "files/paths.h"
 
 namespace platform {
 
@@ -129,6 +131,23 @@ std::string system_words(int system_error, bool in_user_language) {
   char words[256];
   // The GNU strerror_r: the words may be its own static text rather than the buffer.
   return strerror_r(system_error, words, sizeof words);
+}
+
+std::optional<std::vector<std::string>> names_starting(const std::string& path, const std::string& prefix) {
+  if (faults::fail_now(faults::Step::kListFolder)) return std::nullopt;
+  const std::string folder = folder_of(path, false);
+  DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+  if (!listing) return std::nullopt;
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = readdir(listing)) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) names.emplace_back(entry->d_name);
+    errno = 0;
+  }
+  const bool whole = errno == 0;
+  closedir(listing);
+  if (!whole) return std::nullopt;
+  return names;
 }
 
 }  // namespace platform

@@ -100,4 +100,10 @@ std::string system_words(int system_error, bool in_user_language) {
   return text;
 }
 
+// Not listed here: FindFirstFile matches a pattern against short (8.3) names too, so
+// its answer is no list of the long names that start so; each name is looked at.
+std::optional<std::vector<std::string>> names_starting(const std::string&, const std::string&) {
+  return std::nullopt;
+}
+
 }  // namespace platform
